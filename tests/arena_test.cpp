@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "arena.h"
+
+using namespace modplayer;
+
+TEST(Arena, BlocksAreZeroedAlignedAndDistinct) {
+    Heap* heap = HeapCreate();
+    ASSERT_NE(heap, nullptr);
+    auto* small = static_cast<unsigned char*>(HeapAlloc(heap, 13));
+    auto* big = static_cast<unsigned char*>(HeapAlloc(heap, 200000));
+    auto* after = static_cast<unsigned char*>(HeapAlloc(heap, 7));
+    ASSERT_TRUE(small && big && after);
+    for (auto* block : {small, big, after})
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(small[i], 0);
+    for (int i = 0; i < 200000; ++i) ASSERT_EQ(big[i], 0);
+    small[12] = 1;
+    EXPECT_EQ(after[0], 0);
+    EXPECT_NE(after, small + 12);
+    HeapDestroy(heap);
+}
+
+TEST(Arena, RefusesWhatExceedsTheBudget) {
+    Heap* heap = HeapCreate();
+    EXPECT_EQ(HeapAlloc(heap, kSongMemoryBudget + 1), nullptr);
+    ASSERT_NE(HeapAlloc(heap, kSongMemoryBudget / 2), nullptr);
+    EXPECT_EQ(HeapAlloc(heap, kSongMemoryBudget / 2 + 4096), nullptr);
+    EXPECT_NE(HeapAlloc(heap, 100), nullptr);
+    HeapDestroy(heap);
+}
+
+TEST(Arena, NullHeapGivesNothing) {
+    EXPECT_EQ(HeapAlloc(nullptr, 8), nullptr);
+    HeapDestroy(nullptr);
+}
