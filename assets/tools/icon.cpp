@@ -8,11 +8,6 @@ namespace {
 
 constexpr int kRimLevels = 6;
 
-Rgb Mix(Rgb a, Rgb b, int part, int whole) {
-    auto mix = [&](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * part / whole); };
-    return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
-}
-
 // A rounded tile, deep blue growing lighter toward its foot, with a thin
 // light border.
 void DrawTile(RgbImage& icon) {

@@ -11,6 +11,12 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// The colour `part` / `whole` of the way from a to b.
+inline Rgb Mix(Rgb a, Rgb b, int part, int whole) {
+    auto mix = [&](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * part / whole); };
+    return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+}
+
 struct RgbImage {
     int width = 0, height = 0;
     std::vector<Rgb> pixels;  // row by row from the top

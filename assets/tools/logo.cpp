@@ -17,11 +17,6 @@ constexpr int kTitleTop = 3;
 constexpr int kSmallBlock = 2, kSmallGap = 3;   // byline: 5 x 5 blocks of 2 pixels
 constexpr int kRim = 2, kRimLevels = 8, kRimBands = 7;
 
-Rgb Mix(Rgb a, Rgb b, int part, int whole) {
-    auto mix = [&](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * part / whole); };
-    return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
-}
-
 // Molten metal from the top of a letter to its foot: pale gold, orange, a
 // dark band just below the middle, then a glowing red.
 Rgb FaceColour(int y, int height) {
