@@ -1,5 +1,7 @@
 #include "audio_capture.h"
 
+#include "device_read.h"
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -88,6 +90,7 @@ void CaptureAdvance(uint32_t bytes) {
     AudioDevice& device = captureDevice;
     if (!captureOpen || !device.started || device.ring == nullptr) return;
     uint32_t played = device.bytesPlayed.load();
+    DeviceReadScope deviceRead;
     for (uint32_t i = 0; i < bytes; i += 2) {
         int16_t value;
         std::memcpy(&value, device.ring + (played + i) % device.ringBytes, sizeof value);

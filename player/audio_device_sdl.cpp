@@ -8,6 +8,7 @@
 #include <new>
 
 #include "audio_device.h"
+#include "device_read.h"
 
 namespace modplayer {
 
@@ -28,6 +29,7 @@ void FillFromRing(void* userdata, Uint8* stream, int length) {
     }
     uint32_t played = device->bytesPlayed.load(std::memory_order_relaxed);
     auto remaining = static_cast<uint32_t>(length);
+    DeviceReadScope deviceRead;
     while (remaining > 0) {
         uint32_t offset = played % device->ringBytes;
         uint32_t piece = device->ringBytes - offset;

@@ -15,9 +15,11 @@ using namespace modplayer;
 
 namespace {
 
+// No byte of the pattern is 0, so the silence a device plays before it is
+// started stands apart from what it plays after.
 std::vector<uint8_t> PatternRing() {
     std::vector<uint8_t> ring(65536);
-    for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<uint8_t>(1 + (i * 7 + i / 4096) % 255);
     return ring;
 }
 
@@ -71,10 +73,13 @@ TEST(SdlAudio, DiskDriverWritesTheRingRoundAndRoundFromItsFirstByte) {
 
     std::ifstream file(path, std::ios::binary);
     std::vector<uint8_t> written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_GT(written.size(), ring.size());
-    EXPECT_LE(written.size(), played);
-    for (std::size_t i = 0; i < written.size(); ++i)
-        ASSERT_EQ(written[i], ring[i % ring.size()]) << "byte " << i;
+    // SDL plays silence while the device is open but not yet started.
+    std::size_t start = 0;
+    while (start < written.size() && written[start] == 0) ++start;
+    ASSERT_GT(written.size() - start, ring.size());
+    EXPECT_LE(written.size() - start, played);
+    for (std::size_t i = start; i < written.size(); ++i)
+        ASSERT_EQ(written[i], ring[(i - start) % ring.size()]) << "byte " << i;
 }
 
 TEST(CaptureAudio, PlaysOnlyWhenAdvancedAndKeepsWhatItPlayed) {
