@@ -17,11 +17,13 @@ void* AllocZeroed(std::size_t size);
 // the heap. The caller closes the source either way.
 bool LoadModule();
 
-// Creates a fresh private heap, loads the module that ModPlay's first three
-// arguments name (source, length, flags) into it and closes the source.
-// On failure the heap is destroyed again and false is returned.
+// Releases any previous song, creates a fresh private heap, loads the module
+// that ModPlay's first three arguments name (source, length, flags) into it
+// and closes the source. On failure the heap is destroyed again, the title
+// emptied and false is returned. Playback must have stopped before.
 bool LoadSong(const void* sourceArgument, uint32_t length, uint32_t flags);
-// Destroys the song's heap (the whole song model at once) and empties the title.
+// Destroys the song's heap (the whole song model at once), forgets the song's
+// tables and empties the title.
 void ReleaseSong();
 
 // samplesPerTick = 120000 div bpm; a bpm of 0 gives 120000.

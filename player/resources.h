@@ -1,0 +1,25 @@
+// Blobs embedded in the program at build time (see cmake/EmbedResource.cmake),
+// looked up by type and name as the program's own resources.
+#pragma once
+
+#include <cstdint>
+
+namespace modplayer {
+
+// One embedded blob. The generated code defines one of these per blob at
+// namespace scope; its constructor links it into the registry before main
+// runs, without allocating.
+struct Resource {
+    const char* type;  // "RCDATA" for modules, "RCFONT" for fonts, ...
+    const char* name;
+    const uint8_t* data;
+    uint32_t size;
+    const Resource* next;
+
+    Resource(const char* type, const char* name, const uint8_t* data, uint32_t size);
+};
+
+// The blob registered under exactly this type and name, or null.
+const Resource* FindResource(const char* type, const char* name);
+
+}  // namespace modplayer
