@@ -1,4 +1,4 @@
-// The two things modplay does with a module. Each returns the exit status.
+// The things modplay does with a module. Each returns the exit status.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ inline constexpr uint64_t kOnePassLimitFrames = 3600 * kFramesPerSecond;
 
 int RunInfo(const Options& options);
 int RunRender(const Options& options);
+int RunPlay(const Options& options);
 
 // Prints "modplay: WHAT: PROBLEM" on standard error.
 void ReportError(const std::string& what, const char* problem);

@@ -1,4 +1,4 @@
-// modplay: prints what an XM module holds and renders it to a WAV file.
+// modplay: plays an XM module, prints what it holds or renders it to a WAV file.
 #include <cstdio>
 
 #include "commands.h"
@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
             return RunInfo(*options);
         case Command::render:
             return RunRender(*options);
+        case Command::play:
+            return RunPlay(*options);
     }
     return kExitUsage;
 }

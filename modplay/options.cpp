@@ -8,13 +8,20 @@ namespace modplay {
 
 const char* const kUsage =
     "usage: modplay --info FILE\n"
+    "       modplay [--no-loop] FILE\n"
     "       modplay --render OUT.wav [--seconds N] [--no-loop] [--positions POS] FILE\n"
     "       modplay --help\n"
     "\n"
+    "  FILE               play through the sound card; on a terminal a status line\n"
+    "                     shows title, order/row, time and levels; keys: space\n"
+    "                     pause/resume, + and - volume, left/right previous/next\n"
+    "                     order, q or Escape quit. Without a terminal the song\n"
+    "                     plays once to its end; Ctrl-C or SIGTERM stops it\n"
+    "  --no-loop          play the song once and exit at its end\n"
     "  --info FILE        print what the module declares and how long one pass lasts\n"
     "  --render OUT.wav   write 48000 Hz 16-bit stereo; without --seconds one pass\n"
     "  --seconds N        render exactly N seconds, looping as the module says\n"
-    "  --no-loop          with --seconds: stop at the end of one pass if it comes first\n"
+    "  --no-loop          with --render --seconds: stop at the end of one pass if it comes first\n"
     "  --positions POS    write '<block> <order> <row>' per 1024-frame block\n";
 
 namespace {
@@ -80,11 +87,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     bool seenCommand = false;
     for (int i = 1; i < argc; ++i)
         if (!ParseArgument(argc, argv, i, options, seenCommand)) return std::nullopt;
-    if (!seenCommand) return std::nullopt;
+    // A module without a command is played.
+    if (!seenCommand) options.command = Command::play;
     if (options.command == Command::help) return options;
     if (options.module.empty()) return std::nullopt;
-    const bool renderOptions = options.seconds || options.noLoop || !options.positionsPath.empty();
-    if (options.command == Command::info && renderOptions) return std::nullopt;
+    const bool renderOnly = options.seconds || !options.positionsPath.empty();
+    if (options.command == Command::info && (renderOnly || options.noLoop)) return std::nullopt;
+    if (options.command == Command::play && renderOnly) return std::nullopt;
     return options;
 }
 

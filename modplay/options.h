@@ -6,14 +6,14 @@
 
 namespace modplay {
 
-enum class Command { help, info, render };
+enum class Command { help, info, render, play };
 
 struct Options {
     Command command = Command::help;
     std::string module;     // the module file
     std::string wavPath;    // --render
     std::optional<double> seconds;
-    bool noLoop = false;
+    bool noLoop = false;        // --render, or live: stop at the end of the song
     std::string positionsPath;  // empty: no position list
 };
 

@@ -154,15 +154,14 @@ void TearDown() {
 
 bool PlaybackEnded() { return playbackEnded; }
 
-}  // namespace modplayer
-
-using namespace modplayer;
-
-extern "C" {
-
-void* ModPlay(const void* source, uint32_t length, uint32_t flags) {
+void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool onePass) {
     TearDown();
     if (source == nullptr) return nullptr;
+    endAfterOnePass = onePass;
+    if (onePass) {
+        flags |= mfNoLoop;
+        StartPass();
+    }
     noLoop = (flags & mfNoLoop) ? 1 : 0;
     paused = (flags & mfSuspended) ? 1 : 0;
     if (outputVolume == 0) outputVolume = 32768;
@@ -178,6 +177,14 @@ void* ModPlay(const void* source, uint32_t length, uint32_t flags) {
     if (!StartOutputThread(RunOutput)) return Fail();
     return &waveOut;
 }
+
+}  // namespace modplayer
+
+using namespace modplayer;
+
+extern "C" {
+
+void* ModPlay(const void* source, uint32_t length, uint32_t flags) { return StartPlayback(source, length, flags, false); }
 
 void ModStop(void) { TearDown(); }
 

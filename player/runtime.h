@@ -2,6 +2,8 @@
 // thread together.
 #pragma once
 
+#include <cstdint>
+
 #include "audio_device.h"
 
 namespace modplayer {
@@ -17,5 +19,10 @@ void TearDown();
 // True once a song started without looping has played to its end and
 // released itself (and until the next ModPlay or ModStop).
 bool PlaybackEnded();
+
+// ModPlay; with `onePass` the song ends where the offline renderer ends it,
+// at the end of its first pass (see one_pass.h), so a song that loops by a
+// jump ends as well. A jump asked for by ModJumpToOrder begins a new pass.
+void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool onePass);
 
 }  // namespace modplayer

@@ -55,6 +55,8 @@ int32_t OrderAfter(int32_t order) {
 void TakeJumpRequest() {
     const uint32_t request = jumpRequest.exchange(0, std::memory_order_acquire);
     if ((request & kJumpPending) == 0) return;
+    // Where the listener sends the song, a pass through it begins anew.
+    if (endAfterOnePass) StartPass();
     song.nextOrder = ValidOrder(static_cast<int32_t>(request & 0xFFFF));
     song.nextRow = 0;
 }

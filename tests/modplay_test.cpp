@@ -154,7 +154,10 @@ TEST_P(ModplayBadUsage, ExitsWithTwoAndTellsHowToUseIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModplayBadUsage,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"song.xm"},
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--no-loop"},
+                      std::vector<std::string>{"a.xm", "b.xm"},
+                      std::vector<std::string>{"--seconds", "1", "a.xm"},
+                      std::vector<std::string>{"--positions", "p.txt", "a.xm"},
                       std::vector<std::string>{"--info"}, std::vector<std::string>{"--render"},
                       std::vector<std::string>{"--render", "out.wav"},
                       std::vector<std::string>{"--info", "a.xm", "b.xm"},
@@ -170,6 +173,9 @@ TEST_F(Modplay, HelpGoesToStandardOutput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("usage: modplay --info FILE"), std::string::npos);
     EXPECT_NE(run.out.find("--render OUT.wav"), std::string::npos);
+    EXPECT_NE(run.out.find("modplay [--no-loop] FILE"), std::string::npos);
+    for (const char* key : {"space", "+ and -", "left/right", "q or Escape"})
+        EXPECT_NE(run.out.find(key), std::string::npos) << key;
 }
 
 TEST_F(Modplay, ModulesThatFailAreNamedWithTheReason) {
@@ -185,7 +191,9 @@ TEST_F(Modplay, ModulesThatFailAreNamedWithTheReason) {
     for (const Case& c : {Case{{"--info", missing}, "cannot open"},
                           Case{{"--render", wav, missing}, "cannot open"},
                           Case{{"--info", text}, "not an XM module"},
-                          Case{{"--render", wav, "--seconds", "1", text}, "not an XM module"}}) {
+                          Case{{"--render", wav, "--seconds", "1", text}, "not an XM module"},
+                          Case{{missing}, "cannot open"},
+                          Case{{"--no-loop", text}, "not an XM module"}}) {
         const RunResult run = RunModplay(c.arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.arguments.back() + ": " + c.reason), std::string::npos) << run.err;

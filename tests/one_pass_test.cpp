@@ -82,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnePass,
                                            PassCase{"SamePatternTwice", SamePatternTwice(), 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(OnePassJump, AJumpAskedForBeginsANewPass) {
+    ASSERT_TRUE(fixtures::Start(LoopsByJump(), mfNoLoop));
+    endAfterOnePass = true;
+    for (int tick = 0; tick < 6; ++tick) ASSERT_TRUE(AdvanceTick());
+    // Back to rows already played: a whole pass from there, not the end.
+    ModJumpToOrder(0);
+    int ticks = 0;
+    while (ticks < 10000 && AdvanceTick()) ++ticks;
+    EXPECT_EQ(ticks, 8);
+    ModStop();
+}
+
 // How long one pass through the real modules lasts, to the millisecond. The
 // reference players agree on every one but satisfy.xm, whose last order
 // names a pattern the file does not have: one of them skips it, the other
