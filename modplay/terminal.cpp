@@ -4,6 +4,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace modplay {
 
 namespace {
@@ -59,7 +62,14 @@ RawTerminal::~RawTerminal() {
 
 std::string RawTerminal::ReadAvailable(int timeoutMs) const {
     pollfd input{fd_, POLLIN, 0};
-    if (poll(&input, 1, timeoutMs) <= 0 || (input.revents & POLLIN) == 0) return {};
+    const int ready = poll(&input, 1, timeoutMs);
+    if (ready > 0 && (input.revents & POLLIN) == 0) {
+        // A terminal that hung up stays ready for ever; wait as if it were
+        // quiet rather than spin.
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return {};
+    }
+    if (ready <= 0) return {};
     char bytes[64];
     const ssize_t count = read(fd_, bytes, sizeof bytes);
     return count > 0 ? std::string(bytes, static_cast<std::size_t>(count)) : std::string{};
