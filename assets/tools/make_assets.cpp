@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures.h"
 #include "tune.h"
 
 namespace {
@@ -29,7 +30,12 @@ int main(int argc, char** argv) {
             const char* name;
             std::vector<uint8_t> (*make)();
         };
-        const Output outputs[] = {{"music.xm", assets::MakeTune}};
+        const Output outputs[] = {
+            {"music.xm", assets::MakeTune},
+            {"logo.bmp", assets::MakeLogo},
+            {"glyphsheet.bmp", assets::MakeGlyphSheet},
+            {"icon.bmp", assets::MakeIcon},
+        };
         for (const Output& o : outputs) {
             if (!WriteFile(directory + "/" + o.name, o.make())) {
                 std::fprintf(stderr, "cannot write %s/%s\n", directory.c_str(), o.name);

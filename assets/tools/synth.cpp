@@ -1,7 +1,6 @@
 #include "synth.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace assets {
 
