@@ -65,7 +65,7 @@ void TCanvas::FillRect(const TRect& area, TColor color) {
     surface_.Changed();
 }
 
-const GlyphCache* TCanvas::CurrentFace() {
+GlyphCache* TCanvas::CurrentFace() {
     if (face_ == nullptr || Font.name != faceName_ || Font.size != faceSize_ || FontGeneration() != faceGeneration_) {
         face_ = FindFace(Font.name, PointsToPixels(Font.size));
         faceName_ = Font.name;
@@ -76,7 +76,7 @@ const GlyphCache* TCanvas::CurrentFace() {
 }
 
 void TCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
-    auto* face = const_cast<GlyphCache*>(CurrentFace());
+    GlyphCache* face = CurrentFace();
     if (face == nullptr) return;
     const int64_t baseline = static_cast<int64_t>(y) + face->Ascent();
     int64_t pen = x;

@@ -63,10 +63,10 @@ public:
     void CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceArea);
 
 private:
-    const GlyphCache* CurrentFace();
+    GlyphCache* CurrentFace();
 
     TBitmap& surface_;
-    const GlyphCache* face_ = nullptr;
+    GlyphCache* face_ = nullptr;
     std::string faceName_;
     int32_t faceSize_ = 0;
     uint32_t faceGeneration_ = 0;

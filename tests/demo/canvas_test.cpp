@@ -169,10 +169,15 @@ TEST_F(Text, SpacesDrawNothingAndAnEmptyTextIsFine) {
 }
 
 TEST_F(Text, IsClippedAtEveryEdge) {
-    for (auto [x, y] : {std::pair{-20, 4}, {110, 4}, {4, -20}, {4, 30}, {-100000, -100000}, {100000, 100000}}) {
-        const auto drawn = Draw("WWWW", clBlack, x, y);
-        EXPECT_EQ(drawn->Width(), 120);
-    }
+    // Drawn 10 pixels further up and left, the same glyph pixels show,
+    // moved, and what falls off the surface is dropped.
+    const auto whole = Draw("W", clBlack, 4, 4);
+    const auto clipped = Draw("W", clBlack, -6, -6);
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 30; ++x) EXPECT_EQ(clipped->Pixel(x, y), whole->Pixel(x + 10, y + 10)) << x << "," << y;
+    for (auto [x, y] : {std::pair{110, 4}, {4, 30}, {-100000, -100000}, {100000, 100000}, {INT32_MAX, INT32_MAX},
+                        {INT32_MIN, INT32_MIN}})
+        EXPECT_EQ(Draw("WWWW", clBlack, x, y)->Height(), 40);
 }
 
 TEST_F(Text, DrawnAgainFromTheCacheIsTheSame) {
