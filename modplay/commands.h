@@ -1,0 +1,30 @@
+// The two things modplay does with a module. Each returns the exit status.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "options.h"
+
+namespace modplay {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitModuleFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+inline constexpr uint64_t kFramesPerSecond = 48000;
+// A pass that never returns to a row it played (possible only with odd
+// pattern loops) is cut here rather than rendered forever.
+inline constexpr uint64_t kOnePassLimitFrames = 3600 * kFramesPerSecond;
+
+int RunInfo(const Options& options);
+int RunRender(const Options& options);
+
+// Prints "modplay: WHAT: PROBLEM" on standard error.
+void ReportError(const std::string& what, const char* problem);
+
+// Exit status for a module that cannot be used: says why on standard error.
+// A file that cannot be opened is told apart from one that is not an XM module.
+int ReportModuleFailure(const std::string& path);
+
+}  // namespace modplay

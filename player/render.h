@@ -1,0 +1,33 @@
+// Rendering of one ring block: the song advanced tick by tick, the voices
+// mixed, the sum converted to 16-bit with the output volume, and the block's
+// levels, song position and time recorded for the getters.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace modplayer {
+
+// Set once the song is over (the order list ended under the no-loop flag, or
+// the one pass that was asked for ended). Nothing more is rendered then; the
+// block in which the song ended was completed with silence and recorded, so
+// what is left to do is let the blocks already rendered play out.
+extern std::atomic<bool> songEnded;
+
+// Renders ring block `renderBlock` and moves `renderBlock` on. Returns the
+// number of frames of the block that hold sound: kBlockFrames, fewer in the
+// block where the song ends (the rest is silence), 0 once it has ended.
+// A paused block is silence in full and counts as kBlockFrames.
+uint32_t RenderBlock();
+
+// One mix value to an output sample: magnitude divided by 16320 with halves
+// rounded up, saturated at 32767, scaled by `volume` (1/32768 units), sign
+// put back. Never -32768.
+int16_t ConvertSample(int64_t mixValue, uint32_t volume);
+
+// Steps 5 to 7 of a block: converts the MixBuffer into ring block
+// `renderBlock`, moves `renderBlock` on and stores the block's mean levels
+// in the entry of the block after it.
+void ConvertAndRecordLevels();
+
+}  // namespace modplayer
