@@ -24,30 +24,9 @@ const BlockEntry& SoundingEntry() {
     return BlockInfo.entries[BlockInfo.soundingBlock.load(std::memory_order_relaxed) % kRingBlocks];
 }
 
-void ClearBlockInfo() {
-    BlockInfo.soundingBlock = 0;
-    BlockInfo.timeMs = 0;
-    for (BlockEntry& entry : BlockInfo.entries) {
-        entry.levels = 0;
-        entry.songPosition = 0;
-    }
-}
-
 }  // namespace
 
 extern "C" {
-
-// Without a device or output thread yet, stopping is releasing the song and
-// forgetting what was rendered.
-void ModStop(void) {
-    if (heap != nullptr) ReleaseSong();
-    renderBlock = 0;
-    ClearBlockInfo();
-    title[0] = '\0';
-    songEnded = false;
-    jumpRequest = 0;
-    endAfterOnePass = false;
-}
 
 void ModPause(void) { paused = 1; }
 

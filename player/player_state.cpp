@@ -2,7 +2,7 @@
 
 namespace modplayer {
 
-uint32_t renderBlock;
+std::atomic<uint32_t> renderBlock;
 std::atomic<uint32_t> stopRequest;
 std::atomic<uint8_t> noLoop;
 std::atomic<uint8_t> paused;

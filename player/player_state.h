@@ -12,7 +12,7 @@ namespace modplayer {
 
 inline constexpr uint32_t kRingBlocks = 16;
 
-extern uint32_t renderBlock;  // next ring block to render, 0..15
+extern std::atomic<uint32_t> renderBlock;  // next ring block to render, 0..15
 extern std::atomic<uint32_t> stopRequest;
 extern std::atomic<uint8_t> noLoop;
 extern std::atomic<uint8_t> paused;

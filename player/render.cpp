@@ -75,10 +75,14 @@ void ConvertAndRecordLevels() {
 }
 
 uint32_t RenderBlock() {
-    if (songEnded) return 0;
     std::fill(std::begin(MixBuffer), std::end(MixBuffer), 0);
     uint32_t songFrames = kBlockFrames;
-    if (!paused.load(std::memory_order_relaxed)) {
+    if (songEnded) {
+        // After the end the device plays silence until it reaches the end
+        // of the song's sound, instead of what the ring held before.
+        songFrames = 0;
+        BlockInfo.entries[renderBlock].songPosition = PackPosition();
+    } else if (!paused.load(std::memory_order_relaxed)) {
         songFrames = MixSong();
         BlockInfo.entries[renderBlock].songPosition = PackPosition();
     }

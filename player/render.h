@@ -9,14 +9,15 @@
 namespace modplayer {
 
 // Set once the song is over (the order list ended under the no-loop flag, or
-// the one pass that was asked for ended). Nothing more is rendered then; the
-// block in which the song ended was completed with silence and recorded, so
-// what is left to do is let the blocks already rendered play out.
+// the one pass that was asked for ended). The block in which the song ended
+// was completed with silence and recorded; later blocks are silence, while
+// the device plays out the blocks already rendered.
 extern std::atomic<bool> songEnded;
 
 // Renders ring block `renderBlock` and moves `renderBlock` on. Returns the
 // number of frames of the block that hold sound: kBlockFrames, fewer in the
-// block where the song ends (the rest is silence), 0 once it has ended.
+// block where the song ends (the rest is silence), 0 once it has ended
+// (the block is then silence).
 // A paused block is silence in full and counts as kBlockFrames.
 uint32_t RenderBlock();
 

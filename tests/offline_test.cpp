@@ -84,6 +84,31 @@ TEST_F(Offline, NoLoopSongEndsInsideItsLastBlockWithSilenceAfterIt) {
     EXPECT_EQ(renderBlock, 8u) << "nothing rendered once ended";
 }
 
+struct SongLengthCase {
+    uint16_t bpm;
+    uint8_t tempoOnRow2;  // effect F parameter, 0 for none
+    uint32_t frames;
+};
+
+class OfflineSongLength : public Offline, public ::testing::WithParamInterface<SongLengthCase> {};
+
+// Four rows of two ticks; a tempo change lengthens the very tick it is on.
+TEST_P(OfflineSongLength, TicksLastSamplesPerTickAsSetOnThem) {
+    xmw::ModuleDef module = ShortModule();
+    module.bpm = GetParam().bpm;
+    if (GetParam().tempoOnRow2 != 0) module.patterns[0].at(2, 0, 1) = {0, 0, 0, 0x0F, GetParam().tempoOnRow2};
+    ASSERT_TRUE(fixtures::Start(module, mfNoLoop));
+    uint32_t frames = 0;
+    int16_t block[MOD_BLOCK_FRAMES * 2];
+    for (int i = 0; i < 1000; ++i) frames += ModRenderBlock(block);
+    EXPECT_EQ(frames, GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OfflineSongLength,
+                         ::testing::Values(SongLengthCase{125, 0, 8 * 960}, SongLengthCase{150, 0, 8 * 800},
+                                           SongLengthCase{150, 0x20, 4 * 800 + 4 * 3750},
+                                           SongLengthCase{0, 0, 8 * 120000}));
+
 TEST_F(Offline, LoopingSongRunsOnPastItsEnd) {
     ASSERT_TRUE(fixtures::Start(ShortModule()));
     int16_t frames[MOD_BLOCK_FRAMES * 2];

@@ -97,7 +97,7 @@ TEST_F(Sequencer, WithoutLoopTheLastRowIsHeardAndTheSongEndsWhereTheNextWouldSta
     pattern.at(0, 0, 1) = {fixtures::kNoteC4, 1, 0, 0, 0};
     ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {pattern}, 2), mfNoLoop));
     int ticks = 0;
-    while (AdvanceTick()) ++ticks;
+    while (ticks < 100 && AdvanceTick()) ++ticks;
     EXPECT_EQ(ticks, 4 * 2);
     EXPECT_EQ((Position{song.order, song.row}), (Position{0, 3}));
     EXPECT_FALSE(AdvanceTick()) << "an ended song stays ended";
@@ -223,6 +223,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BeyondCase{"LoopBeyondEndsNoLoopSong", LoopFromLongerPattern(2, 0), mfNoLoop, {1, 5},
                                  std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A jump seen on one row must not keep a break on a later row from moving
+// to the next order position.
+TEST_F(Sequencer, PositionJumpCountsForItsOwnRowOnly) {
+    xmw::PatternDef first = fixtures::Pattern(4);
+    first.at(0, 0, 2) = {0, 0, 0, 0x0B, 1};
+    first.at(0, 1, 2) = {0, 0, 0, 0x0D, 0x01};
+    xmw::PatternDef second = fixtures::Pattern(4);
+    second.at(1, 1, 2) = {0, 0, 0, 0x0D, 0x02};
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {first, second, fixtures::Pattern(4)}, 1)));
+    EXPECT_EQ(fixtures::RowTicks(4), (std::vector<Position>{{0, 0}, {1, 1}, {2, 2}, {2, 3}}));
+}
 
 // ---- Jump requests ----------------------------------------------------------
 
@@ -375,6 +387,60 @@ TEST_P(SequencerTonePortaCell, KeepsTheOldSampleButTakesItsVolumeAndPanning) {
 INSTANTIATE_TEST_SUITE_P(Cells, SequencerTonePortaCell,
                          ::testing::Values(xmw::Cell{0, 0, 0, 0x03, 0x10}, xmw::Cell{0, 0, 0, 0x05, 0x00},
                                            xmw::Cell{0, 0, 0xF2, 0, 0}, xmw::Cell{0, 0, 0xFF, 0x0A, 0x01}));
+
+TEST_F(Sequencer, InstrumentNumberAbove128ResetsButIsNotTaken) {
+    xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0, 0x0C, 0x20}, {0, 130, 0, 0, 0}});
+    module.instruments.resize(130);  // instruments 3 to 130 without samples
+    ASSERT_TRUE(fixtures::Start(module));
+    const Channel& channel = AfterRowTick(0);
+    EXPECT_EQ(channel.volume, 0x20);
+    AfterRowTick(1);
+    EXPECT_EQ(channel.instrumentIndex, 0);
+    EXPECT_EQ(channel.volume, 40);
+    EXPECT_EQ(channel.panning, 100);
+}
+
+// The offset tremolo gave on the last tick stays in the volume once the
+// effect column moves on to something else.
+TEST_F(Sequencer, TremoloOffsetIsKeptWhenTremoloStops) {
+    for (uint8_t nextEffect : {uint8_t{0}, uint8_t{0x07}}) {
+        ASSERT_TRUE(fixtures::Start(
+            CellModule({{fixtures::kNoteC4, 1, 0, 0x07, 0x4F}, {0, 0, 0, nextEffect, 0x4F}})));
+        song.speed = 4;
+        const Channel& channel = AfterRowTick(0);
+        for (int tick = 1; tick < 4; ++tick) AdvanceTick();
+        const int32_t offset = channel.volumeOffset;
+        ASSERT_NE(offset, 0);
+        AfterRowTick(1);
+        EXPECT_EQ(channel.volume, nextEffect == 0x07 ? 40 : 40 + offset) << int{nextEffect};
+    }
+}
+
+struct WaveControlCase {
+    uint8_t waveControl;
+    bool keepsVibrato;
+    bool keepsTremolo;
+};
+
+class SequencerOscillatorReset : public Sequencer, public ::testing::WithParamInterface<WaveControlCase> {};
+
+TEST_P(SequencerOscillatorReset, InstrumentResetsPositionsUnlessControlBitsTwoOrThreeAreSet) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 1, 0, 0, 0}})));
+    Channel& channel = song.channels[0];
+    AfterRowTick(0);
+    channel.waveControl = GetParam().waveControl;
+    channel.vibPos = 20;
+    channel.tremPos = 30;
+    AfterRowTick(1);
+    EXPECT_EQ(channel.vibPos, GetParam().keepsVibrato ? 20 : 0);
+    EXPECT_EQ(channel.tremPos, GetParam().keepsTremolo ? 30 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SequencerOscillatorReset,
+                         ::testing::Values(WaveControlCase{0x00, false, false}, WaveControlCase{0x33, false, false},
+                                           WaveControlCase{0x04, true, false}, WaveControlCase{0x08, true, false},
+                                           WaveControlCase{0x40, false, true}, WaveControlCase{0x80, false, true},
+                                           WaveControlCase{0xCC, true, true}));
 
 // ---- Lookups ------------------------------------------------------------------
 
