@@ -189,6 +189,57 @@ TEST_F(Tune, IsRegisteredAsAnEmbeddedModule) {
     EXPECT_STREQ(modplayer::title, "Thraxolumbrevain");
 }
 
+// What one pass of the tune sounds like through the player at unity volume.
+struct TuneListening {
+    std::vector<int16_t> samples;
+    std::set<uint32_t> ordersHeard;
+    std::set<int> instrumentsSounding;  // 0-based
+};
+
+TuneListening ListenOnce(const std::vector<uint8_t>& bytes) {
+    TuneListening heard;
+    using modplayer::song;
+    EXPECT_EQ(ModRenderStart(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory | mfNoLoop), 1);
+    int16_t block[MOD_BLOCK_FRAMES * 2];
+    for (uint32_t frames; (frames = ModRenderBlock(block)) > 0;) {
+        heard.samples.insert(heard.samples.end(), block, block + frames * 2);
+        heard.ordersHeard.insert(ModGetPosition() >> 16);
+        for (uint32_t v = 0; v < 2 * song.channelCount; ++v)
+            for (int i = 0; i < 7; ++i)
+                if (song.voices[v].sample != nullptr && song.voices[v].sample == song.instruments[i].samples[0] &&
+                    song.voices[v].volume > 0)
+                    heard.instrumentsSounding.insert(i);
+    }
+    ModStop();
+    return heard;
+}
+
+TEST_F(Tune, OnePassIsNeverClippedNeverSilentAndUsesEverything) {
+    TuneListening heard = ListenOnce(bytes);
+    const std::size_t second = 48000 * 2;
+    ASSERT_GT(heard.samples.size(), 30 * second);
+    int64_t total = 0;
+    for (std::size_t start = 0; start < heard.samples.size(); start += second) {
+        const std::size_t end = std::min(start + second, heard.samples.size());
+        int64_t sum = 0;
+        int peak = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            sum += std::abs(heard.samples[i]);
+            peak = std::max(peak, std::abs(static_cast<int>(heard.samples[i])));
+        }
+        EXPECT_LT(peak, 32767) << "clipped in second " << start / second;
+        EXPECT_GT(sum / static_cast<int64_t>(end - start), 100) << "silent second " << start / second;
+        total += sum;
+    }
+    const int64_t meanLevel = total / static_cast<int64_t>(heard.samples.size());
+    EXPECT_GT(meanLevel, 1500) << "too faint";
+    EXPECT_LT(meanLevel, 12000) << "crushed";
+    std::set<uint32_t> everyOrder;
+    for (uint32_t order = 0; order < 11; ++order) everyOrder.insert(order);
+    EXPECT_EQ(heard.ordersHeard, everyOrder) << "every order, and so every pattern, is played";
+    EXPECT_EQ(heard.instrumentsSounding, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
 // --- Pictures ------------------------------------------------------------------
 
 struct SurfaceDeleter {

@@ -1,0 +1,39 @@
+// modplay renders every module of the corpus once through, start to end;
+// in the sanitizer build this is the whole program on real files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef MODPLAY_EXECUTABLE
+
+namespace {
+
+std::vector<std::string> CorpusModules() {
+    std::vector<std::string> modules;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(MODPLAYER_CORPUS_DIR, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->path().extension() == ".xm") modules.push_back(it->path().string());
+    return modules;
+}
+
+TEST(ModplayCorpus, RendersEveryModuleOnceThrough) {
+    const std::vector<std::string> modules = CorpusModules();
+    if (modules.empty()) GTEST_SKIP() << "no corpus at " << MODPLAYER_CORPUS_DIR;
+    const std::string wav = testing::TempDir() + "modplay_corpus.wav";
+    for (const std::string& module : modules) {
+        const std::string command = "'" + std::string(MODPLAY_EXECUTABLE) + "' --render '" + wav + "' '" + module + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << module;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << module;
+        EXPECT_GT(std::filesystem::file_size(wav), 48000u * 4) << module;
+    }
+}
+
+}  // namespace
+
+#endif
