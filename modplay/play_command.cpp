@@ -21,9 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kFullVolume = 25;
-// The player renders this much ahead before it starts the device; a song
-// that ends inside it cannot start unless it starts paused.
-constexpr uint64_t kPreRenderFrames = 16 * MOD_BLOCK_FRAMES;
 constexpr int kKeyWaitMs = 50;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 constexpr auto kEndWait = std::chrono::milliseconds(20);
@@ -97,12 +94,6 @@ void PlayOnTerminal() {
     terminal.active() ? PlayWithStatusLine(terminal) : PlayToEnd();
 }
 
-uint32_t PlayFlags(const modplayer::ModuleInfo& info, bool onePass) {
-    uint32_t flags = mfFile;
-    if (onePass && info.onePassFrames <= kPreRenderFrames) flags |= mfSuspended;
-    return flags;
-}
-
 }  // namespace
 
 int RunPlay(const Options& options) {
@@ -112,14 +103,12 @@ int RunPlay(const Options& options) {
         return ReportModuleFailure(options.module);
     const bool onTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
     const bool onePass = options.noLoop || !onTerminal;
-    const uint32_t flags = PlayFlags(info, onePass);
     CatchStopSignals();
     ModSetVolume(kFullVolume);
-    if (modplayer::StartPlayback(path, 0, flags, onePass) == nullptr) {
+    if (modplayer::StartPlayback(path, 0, mfFile, onePass) == nullptr) {
         ReportError(options.module, "cannot be played: no audio device could be opened");
         return kExitModuleFailed;
     }
-    if (flags & mfSuspended) ModResume();
     onTerminal ? PlayOnTerminal() : PlayToEnd();
     ModStop();
     return kExitOk;
