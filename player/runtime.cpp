@@ -54,14 +54,12 @@ void CloseDevice() {
 }
 
 // Everything but the thread: what the output thread may do to itself.
+// ReleaseSong also empties the title.
 void ReleaseDeviceAndSong() {
     renderBlock = 0;
     CloseDevice();
-    if (heap != nullptr) {
-        ReleaseSong();
-        ClearBlockInfo();
-    }
-    title[0] = '\0';
+    ReleaseSong();
+    ClearBlockInfo();
 }
 
 // The device plays block b next when it comes round to it: the start of the
@@ -146,7 +144,6 @@ void TearDown() {
         }
     }
     ReleaseDeviceAndSong();
-    ClearBlockInfo();
     ResetEndWatch();
     jumpRequest = 0;
     endAfterOnePass = false;
