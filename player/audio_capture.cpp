@@ -3,8 +3,10 @@
 #include "device_read.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace modplayer {
 
@@ -22,6 +24,7 @@ std::mutex captureLock;  // between the test thread and the player's threads
 AudioDevice captureDevice;
 bool captureOpen = false;
 CaptureCalls calls{};
+std::atomic<bool> positionHeld{false};
 
 AudioDevice* CaptureOpen() {
     std::lock_guard<std::mutex> hold(captureLock);
@@ -50,7 +53,10 @@ bool CaptureWrite(AudioDevice* device) {
     return true;
 }
 
-uint32_t CapturePosition(AudioDevice* device) { return device->bytesPlayed.load(); }
+uint32_t CapturePosition(AudioDevice* device) {
+    while (positionHeld) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return device->bytesPlayed.load();
+}
 
 void CaptureReset(AudioDevice* device) {
     std::lock_guard<std::mutex> hold(captureLock);
@@ -98,6 +104,8 @@ void CaptureAdvance(uint32_t bytes) {
     }
     device.bytesPlayed.store(played + bytes);
 }
+
+void CaptureHoldPosition(bool held) { positionHeld = held; }
 
 std::vector<int16_t> CapturedSamples() {
     std::lock_guard<std::mutex> hold(captureLock);

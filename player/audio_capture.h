@@ -16,6 +16,9 @@ extern const AudioBackend failingAudioBackend;
 // Plays `bytes` more of the looping buffer: appends them to the capture and
 // moves the position on. Does nothing unless the device is open and started.
 void CaptureAdvance(uint32_t bytes);
+// While held, asking the device for its position blocks until it is let go,
+// as a device that hangs would: the output thread then cannot end.
+void CaptureHoldPosition(bool held);
 // What has been played since the device was last opened.
 std::vector<int16_t> CapturedSamples();
 bool CaptureIsOpen();

@@ -12,7 +12,17 @@ namespace modplayer {
 
 namespace {
 
-std::thread outputThread;
+// A program may end while the music plays: its thread then ends with the
+// process instead of aborting it, as a still-joinable std::thread would.
+struct OutputThreadHolder {
+    std::thread thread;
+    ~OutputThreadHolder() {
+        if (thread.joinable()) thread.detach();
+    }
+};
+
+OutputThreadHolder holder;
+std::thread& outputThread = holder.thread;
 std::mutex endLock;
 std::condition_variable endSignal;
 bool bodyEnded = false;
@@ -55,11 +65,7 @@ bool JoinOutputThread(std::chrono::milliseconds bound) {
     std::unique_lock<std::mutex> hold(endLock);
     bool ended = endSignal.wait_for(hold, bound, [] { return bodyEnded; });
     hold.unlock();
-    if (ended) {
-        outputThread.join();
-    } else {
-        outputThread.detach();
-    }
+    if (ended) outputThread.join();
     return ended;
 }
 

@@ -10,8 +10,8 @@ namespace modplayer {
 bool StartOutputThread(void (*body)());
 bool OutputThreadExists();
 // Waits until the output thread has ended, at most `bound`, and forgets it.
-// Returns false when it did not end in time: it is then left running on its
-// own and whatever it uses must not be released.
+// Returns false when it did not end in time: it is then still running, still
+// counts as existing, and whatever it uses must not be released or reused.
 bool JoinOutputThread(std::chrono::milliseconds bound);
 
 }  // namespace modplayer

@@ -23,7 +23,7 @@ constexpr uint32_t kBlockBytes = kBlockFrames * 4;
 constexpr uint32_t kRingBytes = kRingBlocks * kBlockBytes;
 // Far longer than a block takes to render; a thread that has not ended by
 // then is left alone rather than have its song freed under it.
-constexpr std::chrono::milliseconds kStopWaitBound{5000};
+std::chrono::milliseconds stopWaitBound{5000};
 constexpr std::chrono::milliseconds kPollInterval{5};
 
 // Where the device stood when we last looked, as a byte count since it started.
@@ -136,12 +136,9 @@ void* Fail() {
 void TearDown() {
     if (OutputThreadExists()) {
         stopRequest = 1;
-        if (!JoinOutputThread(kStopWaitBound)) {
-            // Still running: forget the device and the song rather than free
-            // them under it.
-            waveOut = nullptr;
-            heap = nullptr;
-        }
+        // A thread still running reads the song and the ring and may call the
+        // device: the player stays as it is, and a later TearDown waits again.
+        if (!JoinOutputThread(stopWaitBound)) return;
     }
     ReleaseDeviceAndSong();
     ResetEndWatch();
@@ -151,9 +148,11 @@ void TearDown() {
 
 bool PlaybackEnded() { return playbackEnded; }
 
+void SetStopWaitBound(std::chrono::milliseconds bound) { stopWaitBound = bound; }
+
 void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool onePass) {
     TearDown();
-    if (source == nullptr) return nullptr;
+    if (source == nullptr || OutputThreadExists()) return nullptr;
     endAfterOnePass = onePass;
     if (onePass) {
         flags |= mfNoLoop;

@@ -2,6 +2,7 @@
 // thread together.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "audio_device.h"
@@ -13,8 +14,12 @@ extern AudioDevice* waveOut;
 
 // Brings the player to rest from any state: the output thread stopped and
 // waited for, the device closed, the song released, the block records and
-// the title cleared. Does nothing when the player is already at rest.
+// the title cleared. Does nothing when the player is already at rest. An
+// output thread that does not end within the stop wait bound (5 s) leaves
+// the player untouched: nothing it uses is released, ModPlay fails, and the
+// next TearDown waits for it again.
 void TearDown();
+void SetStopWaitBound(std::chrono::milliseconds bound);
 
 // True once a song started without looping has played to its end and
 // released itself (and until the next ModPlay or ModStop).

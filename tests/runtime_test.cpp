@@ -277,6 +277,43 @@ TEST_F(Runtime, ManyPlaysAndStopsLeaveNoThreadBehind) {
     ExpectIdle();
 }
 
+// A device that hangs keeps the output thread from ending: the stop gives up
+// after its bound and leaves everything the thread uses in place, no new song
+// starts meanwhile, and once the thread has ended the next stop completes.
+TEST_F(Runtime, AnOutputThreadThatDoesNotEndKeepsItsSongAndDevice) {
+    ModuleBytes module(LongModule());
+    ASSERT_NE(module.Play(), nullptr);
+    SetStopWaitBound(std::chrono::milliseconds(50));
+    CaptureHoldPosition(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the thread now waits on the device
+    ModStop();
+    EXPECT_TRUE(OutputThreadExists());
+    EXPECT_NE(waveOut, nullptr);
+    EXPECT_NE(heap, nullptr);
+    EXPECT_TRUE(CaptureIsOpen());
+    EXPECT_EQ(module.Play(), nullptr);
+    EXPECT_NE(heap, nullptr);
+    CaptureHoldPosition(false);
+    ModStop();
+    SetStopWaitBound(std::chrono::milliseconds(5000));
+    ExpectIdle();
+    EXPECT_FALSE(CaptureIsOpen());
+    EXPECT_NE(module.Play(), nullptr);
+}
+
+// A program may end without stopping the music first.
+TEST_F(Runtime, AProgramEndsNormallyWhileASongPlays) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ModuleBytes module(LongModule());
+    EXPECT_EXIT(
+        {
+            UseAudioBackend(&captureAudioBackend);
+            if (module.Play() == nullptr) std::exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // The controlling thread steers and asks while the output thread renders and
 // a device thread plays; run under ThreadSanitizer this finds unsynchronised
 // sharing between them.
