@@ -87,7 +87,10 @@ struct MixScene {
     }
     // New targets start a fresh ramp in every voice at the next mix.
     void MoveTargets() {
-        for (Voice& voice : voices) voice.targetLeft ^= 0x20, voice.targetRight ^= 0x20;
+        for (Voice& voice : voices) {
+            voice.targetLeft ^= 0x20;
+            voice.targetRight ^= 0x20;
+        }
     }
 };
 
@@ -149,7 +152,11 @@ void MixModule(benchmark::State& state, const ModuleFile& module) {
         std::fill(std::begin(modplayer::MixBuffer), std::end(modplayer::MixBuffer), 0);
         for (uint32_t filled = 0; filled < kBlockFrames;) {
             if (song.samplesLeft == 0) {
-                if (!modplayer::AdvanceTick()) Start(module);
+                // A song that stops by itself starts over from its first tick.
+                if (!modplayer::AdvanceTick()) {
+                    Start(module);
+                    continue;
+                }
                 song.samplesLeft = static_cast<int32_t>(std::max<uint32_t>(song.samplesPerTick, 1));
             }
             const uint32_t piece = std::min<uint32_t>(kBlockFrames - filled, uint32_t(song.samplesLeft));
