@@ -5,7 +5,8 @@
 // assorted pitches and volumes, with levels either settled on their targets
 // or ramping in every frame. BM_MixVoices/<module> plays the module as the
 // renderer does, ticks and all, but times only the mixer, and divides by
-// the voices that held a sample at the start of each piece.
+// the voices that held a sample at the start of each piece; silent_voices
+// says how many of those were mixed at level 0.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -135,6 +136,18 @@ uint32_t VoicesWithSample() {
     return count;
 }
 
+// Voices that play on at level 0 toward targets of 0: mixed, but inaudible.
+uint32_t SilentVoices() {
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < 2 * song.channelCount; ++i) {
+        const Voice& voice = song.voices[i];
+        const bool silent = voice.levelLeft == 0 && voice.levelRight == 0 && voice.targetLeft == 0 &&
+                            voice.targetRight == 0;
+        count += voice.sample != nullptr && silent ? 1 : 0;
+    }
+    return count;
+}
+
 bool Start(const ModuleFile& module) {
     return ModRenderStart(module.bytes.data(), static_cast<uint32_t>(module.bytes.size()), mfMemory) == 1;
 }
@@ -148,6 +161,7 @@ void MixModule(benchmark::State& state, const ModuleFile& module) {
     }
     double mixSeconds = 0;
     uint64_t voiceFrames = 0;
+    uint64_t silentVoiceFrames = 0;
     for (auto _ : state) {
         std::fill(std::begin(modplayer::MixBuffer), std::end(modplayer::MixBuffer), 0);
         for (uint32_t filled = 0; filled < kBlockFrames;) {
@@ -161,6 +175,7 @@ void MixModule(benchmark::State& state, const ModuleFile& module) {
             }
             const uint32_t piece = std::min<uint32_t>(kBlockFrames - filled, uint32_t(song.samplesLeft));
             voiceFrames += uint64_t{VoicesWithSample()} * piece;
+            silentVoiceFrames += uint64_t{SilentVoices()} * piece;
             const double start = ThreadCpuSeconds();
             modplayer::MixVoices(filled, piece);
             mixSeconds += ThreadCpuSeconds() - start;
@@ -170,7 +185,9 @@ void MixModule(benchmark::State& state, const ModuleFile& module) {
     }
     ModStop();
     state.counters["time_per_voice_frame"] = voiceFrames > 0 ? mixSeconds / double(voiceFrames) : 0;
-    state.counters["active_voices"] = double(voiceFrames) / double(state.iterations() * kBlockFrames);
+    const double framesMixed = double(state.iterations() * kBlockFrames);
+    state.counters["active_voices"] = double(voiceFrames) / framesMixed;
+    state.counters["silent_voices"] = double(silentVoiceFrames) / framesMixed;
 }
 
 }  // namespace
