@@ -9,6 +9,9 @@ namespace bench {
 
 // BM_RenderBlock/<module> for each module.
 void RegisterRenderBenchmarks(const std::vector<ModuleFile>& modules);
+// BM_MixVoices/settled, /ramping, and /<module> for each module: time per
+// active voice-frame.
+void RegisterMixerBenchmarks(const std::vector<ModuleFile>& modules);
 // BM_LoadModule/<module> for each module.
 void RegisterLoadBenchmarks(const std::vector<ModuleFile>& modules);
 // BM_DemoFrame.

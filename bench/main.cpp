@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     for (ModuleFile& module : CorpusModules()) rendered.push_back(std::move(module));
 
     RegisterRenderBenchmarks(rendered);
-    RegisterLoadBenchmarks({tune});
+    RegisterMixerBenchmarks(rendered);
+    RegisterLoadBenchmarks(rendered);
     RegisterDemoFrameBenchmark();
 
     benchmark::Initialize(&argc, argv);
