@@ -2,6 +2,7 @@
 
 #include "backend.h"
 #include "fonts.h"
+#include "stop_signals.h"
 
 namespace platform {
 
@@ -77,8 +78,13 @@ void TForm::Paint() {
     backend::Present(*paintBuffer_);
 }
 
+// The signals are caught before anything else starts, so that from here on
+// a signal ends the run through the window's close.
 bool TApplication::Initialize() {
-    if (!initialized_) initialized_ = backend::Initialize(error_);
+    if (!initialized_) {
+        CatchStopSignals();
+        initialized_ = backend::Initialize(error_);
+    }
     return initialized_;
 }
 
@@ -97,7 +103,11 @@ void TApplication::Run() {
     for (std::size_t id = 0; id < form->timers_.size(); ++id)
         if (form->timers_[id]->Enabled) backend::StartTimer(static_cast<int32_t>(id), form->timers_[id]->Interval);
     while (!terminated_) {
-        const backend::Message message = backend::WaitMessage();
+        backend::Message message = backend::WaitMessage();
+        // Timer ticks bring the loop round often enough to answer a signal
+        // promptly; one caught during start-up is answered by the first
+        // message.
+        if (TakeStopSignal()) message = {backend::MessageKind::CloseRequest, 0};
         switch (message.kind) {
         case backend::MessageKind::Tick: Dispatch(*form, message.timerId); break;
         case backend::MessageKind::CloseRequest: form->Close(); break;

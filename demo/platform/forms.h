@@ -105,7 +105,8 @@ private:
 
 class TApplication {
 public:
-    // False when there is no display; InitializeError() says why.
+    // False when there is no display; InitializeError() says why. First of
+    // all, SIGINT and SIGTERM become close requests (stop_signals.h).
     bool Initialize();
     const std::string& InitializeError() const { return error_; }
 
@@ -118,7 +119,8 @@ public:
         reference->AfterConstruction();
     }
 
-    // Shows the main form and delivers messages until Terminate().
+    // Shows the main form and delivers messages until Terminate(). A stop
+    // signal takes the place of the next message as a close request.
     void Run();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }

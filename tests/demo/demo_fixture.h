@@ -2,6 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <csignal>
 
 #include "demo1.h"
 #include "fake_music.h"
@@ -11,6 +14,31 @@
 namespace demo_test {
 
 using platform::headless::DisplayMode;
+
+// The application catches SIGINT and SIGTERM for good; a test starts from
+// their default handling and gives the test program its own back.
+class StopSignalsKept {
+public:
+    StopSignalsKept() {
+        pthread_sigmask(SIG_SETMASK, nullptr, &mask_);
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction defaults {};
+            defaults.sa_handler = SIG_DFL;
+            sigaction(kSignals[i], &defaults, &actions_[i]);
+        }
+    }
+    // The mask first: a signal still waiting then meets the application's
+    // handler, not the default that would end the test program.
+    ~StopSignalsKept() {
+        pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+        for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &actions_[i], nullptr);
+    }
+
+private:
+    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+    struct sigaction actions_[2];
+    sigset_t mask_;
+};
 
 class DemoWindow : public ::testing::Test {
 protected:
@@ -22,6 +50,8 @@ protected:
         platform::Application->CreateForm(demo1::Form1);
     }
     void TearDown() override { platform::Application->Done(); }
+
+    StopSignalsKept signalsKept_;
 
     // Draws frames as the timer would.
     static void Frames(int32_t count) {

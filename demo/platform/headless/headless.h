@@ -35,6 +35,11 @@ void TapKeyBeforeTick(int32_t virtualKey, int32_t tick);
 void TapKey(int32_t virtualKey);
 // The system's close command, before tick `tick` is delivered.
 void RequestCloseBeforeTick(int32_t tick);
+// A real signal to this process, raised just before tick `tick` is
+// delivered, or in the middle of a logged call: right after `call` enters
+// the log (the music calls log themselves too).
+void RaiseSignalBeforeTick(int signal, int32_t tick);
+void RaiseSignalDuring(int signal, std::string call);
 void SetOurWindowInFront(bool inFront);
 
 struct CursorState {

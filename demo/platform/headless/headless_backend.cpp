@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <utility>
 
@@ -22,6 +23,8 @@ struct State {
     int32_t ticksDelivered = 0;
     std::multimap<int32_t, int32_t> keyTaps;  // tick -> key
     std::vector<int32_t> closeRequests;       // ticks
+    std::multimap<int32_t, int> signalsBeforeTicks;     // tick -> signal
+    std::multimap<std::string, int> signalsDuringCalls;  // log entry -> signal
     std::vector<int32_t> latchedKeys;
     bool inFront = true;
     CursorState cursor{0, 0, 0};
@@ -49,6 +52,16 @@ void LatchKeysDueAt(int32_t tick) {
     state.keyTaps.erase(first, last);
 }
 
+// Taken out of the script before raising: a handler may script more.
+template <class Moment>
+void RaiseSignalsDue(std::multimap<Moment, int>& script, const Moment& now) {
+    auto [first, last] = script.equal_range(now);
+    std::vector<int> due;
+    for (auto it = first; it != last; ++it) due.push_back(it->second);
+    script.erase(first, last);
+    for (int signal : due) std::raise(signal);
+}
+
 }  // namespace
 
 void Reset(DisplayMode screen) {
@@ -64,19 +77,25 @@ int32_t TicksDelivered() { return state.ticksDelivered; }
 void TapKeyBeforeTick(int32_t virtualKey, int32_t tick) { state.keyTaps.emplace(tick, virtualKey); }
 void TapKey(int32_t virtualKey) { state.latchedKeys.push_back(virtualKey); }
 void RequestCloseBeforeTick(int32_t tick) { state.closeRequests.push_back(tick); }
+void RaiseSignalBeforeTick(int signal, int32_t tick) { state.signalsBeforeTicks.emplace(tick, signal); }
+void RaiseSignalDuring(int signal, std::string call) { state.signalsDuringCalls.emplace(std::move(call), signal); }
 void SetOurWindowInFront(bool inFront) { state.inFront = inFront; }
 CursorState Cursor() { return state.cursor; }
 WindowState Window() { return state.window; }
 const std::vector<TColor>& PresentedPixels() { return state.presented; }
 int32_t PresentCount() { return state.presentCount; }
 const std::vector<std::string>& Calls() { return state.calls; }
-void Log(std::string entry) { state.calls.push_back(std::move(entry)); }
+void Log(std::string entry) {
+    state.calls.push_back(entry);
+    RaiseSignalsDue(state.signalsDuringCalls, state.calls.back());
+}
 
 }  // namespace headless
 
 using headless::state;
 using headless::Offered;
 using headless::LatchKeysDueAt;
+using headless::RaiseSignalsDue;
 
 bool EnumDisplaySettingsA(const char* deviceName, uint32_t modeNum, DEVMODEA* mode) {
     if (deviceName != nullptr || mode == nullptr) return false;
@@ -172,10 +191,12 @@ void Present(const TBitmap& image) {
 void StartTimer(int32_t id, uint32_t /*intervalMs*/) { state.timers.push_back(id); }
 void StopTimers() { state.timers.clear(); }
 
-// Time stands still between messages: each call delivers the next scripted
-// close request or the next tick of the first timer, until the tick limit.
+// Time stands still between messages: each call raises the signals scripted
+// before the next tick, then delivers the next scripted close request or
+// the next tick of the first timer, until the tick limit.
 Message WaitMessage() {
     const int32_t next = state.ticksDelivered + 1;
+    RaiseSignalsDue(state.signalsBeforeTicks, next);
     const auto close = std::find(state.closeRequests.begin(), state.closeRequests.end(), next);
     if (close != state.closeRequests.end()) {
         state.closeRequests.erase(close);

@@ -138,6 +138,9 @@ bool Initialize(std::string& error) {
     SDL_SetMainReady();
     // A full-screen mode must survive the window losing the keyboard.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SIGINT and SIGTERM are the application's, caught from before SDL starts
+    // until the process ends; SDL's handlers would cover only its own lifetime.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
         return false;
