@@ -5,6 +5,7 @@
 
 #include "benchmarks.h"
 #include "module_files.h"
+#include "seed_modules.h"
 
 int main(int argc, char** argv) {
     using namespace bench;
@@ -16,7 +17,12 @@ int main(int argc, char** argv) {
     std::vector<ModuleFile> rendered{tune};
     for (ModuleFile& module : CorpusModules()) rendered.push_back(std::move(module));
 
-    RegisterRenderBenchmarks(rendered);
+    // The costliest module there can be bounds the time of any second of
+    // sound; it is rendered beside the real ones.
+    std::vector<ModuleFile> bounded = rendered;
+    bounded.push_back({"worst-case", xmw::WriteXm(fuzzing::WorstCaseModule())});
+
+    RegisterRenderBenchmarks(bounded);
     RegisterMixerBenchmarks(rendered);
     RegisterLoadBenchmarks(rendered);
     RegisterDemoFrameBenchmark();
