@@ -112,6 +112,9 @@ uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frame
     int32_t left = voice.levelLeft;
     int32_t right = voice.levelRight;
     uint64_t position = static_cast<uint64_t>(PlayPosition(voice));
+    // A voice held at level 0 adds exactly nothing: only its position moves.
+    const bool silent = left == 0 && right == 0 && leftStep == 0 && rightStep == 0;
+    if (silent) return position + uint64_t{frames} * advance;
     for (uint32_t i = 0; i < frames; ++i) {
         const int64_t value = Interpolate(sample.data + (position >> kFractionBits),
                                           static_cast<uint32_t>(position));
