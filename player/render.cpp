@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "conversion_avx2.h"
 #include "mixer.h"
 #include "player_state.h"
 #include "sequencer.h"
@@ -73,11 +74,13 @@ void ConvertAndRecordLevels() {
     int16_t* out = RingBuffer + static_cast<std::size_t>(renderBlock) * kBlockFrames * 2;
     uint32_t leftSum = 0;
     uint32_t rightSum = 0;
-    for (uint32_t i = 0; i < kBlockFrames * 2; i += 2) {
-        out[i] = ConvertSample(MixBuffer[i], volume);
-        out[i + 1] = ConvertSample(MixBuffer[i + 1], volume);
-        leftSum += static_cast<uint32_t>(std::abs(out[i]));
-        rightSum += static_cast<uint32_t>(std::abs(out[i + 1]));
+    if (!ConvertBlockAvx2(MixBuffer, out, volume, leftSum, rightSum)) {
+        for (uint32_t i = 0; i < kBlockFrames * 2; i += 2) {
+            out[i] = ConvertSample(MixBuffer[i], volume);
+            out[i + 1] = ConvertSample(MixBuffer[i + 1], volume);
+            leftSum += static_cast<uint32_t>(std::abs(out[i]));
+            rightSum += static_cast<uint32_t>(std::abs(out[i + 1]));
+        }
     }
     renderBlock = (renderBlock + 1) % kRingBlocks;
     BlockInfo.entries[renderBlock].levels = ((leftSum / kBlockFrames) << 16) | (rightSum / kBlockFrames);
