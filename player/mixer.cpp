@@ -1,5 +1,6 @@
 #include "mixer.h"
 
+#include "mixer_avx2.h"
 #include "song.h"
 
 namespace modplayer {
@@ -148,12 +149,15 @@ uint64_t MixSteady(const Sample& sample, int64_t* out, uint32_t frames, uint64_t
 // start leaves them: the product then scales down exactly, with nothing to
 // round, so value x level / 128 is value x (level / 128).
 uint64_t MixWholeLevels(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position,
-                        uint64_t advance, int64_t left, int64_t right) {
-    for (uint32_t i = 0; i < frames; ++i) {
+                        uint64_t advance, int32_t left, int32_t right) {
+    const uint32_t done = MixWholeLevelsAvx2(sample.data, out, frames, position, advance, left, right);
+    position += done * advance;
+    out += 2 * done;
+    for (uint32_t i = done; i < frames; ++i) {
         const int64_t value = Interpolate(sample.data + (position >> kFractionBits),
                                           static_cast<uint32_t>(position));
-        out[0] += value * left;
-        out[1] += value * right;
+        out[0] += value * int64_t{left};
+        out[1] += value * int64_t{right};
         out += 2;
         position += advance;
     }

@@ -1,0 +1,83 @@
+#include "mixer_avx2.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+
+namespace modplayer {
+
+namespace {
+
+#define AVX2 __attribute__((target("avx2")))
+
+uint32_t ReadPair(const int16_t* data, uint64_t position) {
+    uint32_t pair;
+    __builtin_memcpy(&pair, data + (position >> 32), sizeof pair);
+    return pair;
+}
+
+// Four interpolated values, 64 x s0 + floor((s1 - s0) x (f >> 1) / 2^25),
+// each in the low 32 bits of its 64-bit lane (they stay below 2^22 in
+// magnitude); the high halves are left undefined, as the signed 32 x 32-bit
+// multiplications that use them read only the low halves.
+AVX2 __m256i Interpolate(const int16_t* data, uint64_t position, uint64_t advance, __m256i positions) {
+    // Frame i and i + 1 side by side: one 32-bit read per frame (plain
+    // reads beat a gather here).
+    const __m128i pairs = _mm_setr_epi32(
+        static_cast<int32_t>(ReadPair(data, position)), static_cast<int32_t>(ReadPair(data, position + advance)),
+        static_cast<int32_t>(ReadPair(data, position + 2 * advance)),
+        static_cast<int32_t>(ReadPair(data, position + 3 * advance)));
+    const __m128i first = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+    const __m128i second = _mm_srai_epi32(pairs, 16);
+    const __m256i difference = _mm256_cvtepi32_epi64(_mm_sub_epi32(second, first));
+    const __m256i halfFraction = _mm256_srli_epi32(positions, 1);
+    // The product stays within 48 bits and the quotient within 32, so a
+    // logical shift gives the right low half.
+    const __m256i slope = _mm256_srli_epi64(_mm256_mul_epi32(difference, halfFraction), 25);
+    return _mm256_add_epi64(_mm256_slli_epi64(_mm256_cvtepi32_epi64(first), 6), slope);
+}
+
+AVX2 void Accumulate(int64_t* out, __m256i values) {
+    auto* at = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), values));
+}
+
+AVX2 uint32_t MixFours(const int16_t* data, int64_t* out, uint32_t frames, uint64_t position, uint64_t advance,
+                       int32_t leftFactor, int32_t rightFactor) {
+    const __m256i factors = _mm256_setr_epi64x(leftFactor, rightFactor, leftFactor, rightFactor);
+    const __m256i fourSteps = _mm256_set1_epi64x(static_cast<int64_t>(4 * advance));
+    __m256i positions = _mm256_setr_epi64x(static_cast<int64_t>(position), static_cast<int64_t>(position + advance),
+                                           static_cast<int64_t>(position + 2 * advance),
+                                           static_cast<int64_t>(position + 3 * advance));
+    const uint32_t mixed = frames & ~3u;
+    for (uint32_t i = 0; i < mixed; i += 4) {
+        const __m256i values = Interpolate(data, position, advance, positions);
+        // Each value twice, for its left and its right accumulator.
+        const __m256i firstTwo = _mm256_permute4x64_epi64(values, 0x50);
+        const __m256i lastTwo = _mm256_permute4x64_epi64(values, 0xFA);
+        Accumulate(out + 2 * i, _mm256_mul_epi32(firstTwo, factors));
+        Accumulate(out + 2 * i + 4, _mm256_mul_epi32(lastTwo, factors));
+        positions = _mm256_add_epi64(positions, fourSteps);
+        position += 4 * advance;
+    }
+    return mixed;
+}
+
+}  // namespace
+
+uint32_t MixWholeLevelsAvx2(const int16_t* data, int64_t* out, uint32_t frames, uint64_t position,
+                            uint64_t advance, int32_t leftFactor, int32_t rightFactor) {
+    if (!__builtin_cpu_supports("avx2")) return 0;
+    return MixFours(data, out, frames, position, advance, leftFactor, rightFactor);
+}
+
+}  // namespace modplayer
+
+#else
+
+namespace modplayer {
+
+uint32_t MixWholeLevelsAvx2(const int16_t*, int64_t*, uint32_t, uint64_t, uint64_t, int32_t, int32_t) { return 0; }
+
+}  // namespace modplayer
+
+#endif
