@@ -116,7 +116,13 @@ uint64_t MixRamping(const Sample& sample, int64_t* out, uint32_t frames, uint64_
     const int32_t rightStep = voice.rampStepRight;
     int32_t left = voice.levelLeft;
     int32_t right = voice.levelRight;
-    for (uint32_t i = 0; i < frames; ++i) {
+    const uint32_t done =
+        MixRampingAvx2({sample.data, out, frames, position, advance}, {left, right, leftStep, rightStep});
+    position += done * advance;
+    out += 2 * done;
+    left += static_cast<int32_t>(done) * leftStep;
+    right += static_cast<int32_t>(done) * rightStep;
+    for (uint32_t i = done; i < frames; ++i) {
         const int64_t value = Interpolate(sample.data + (position >> kFractionBits),
                                           static_cast<uint32_t>(position));
         out[0] += ScaleProduct(value * left);
@@ -150,7 +156,7 @@ uint64_t MixSteady(const Sample& sample, int64_t* out, uint32_t frames, uint64_t
 // round, so value x level / 128 is value x (level / 128).
 uint64_t MixWholeLevels(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position,
                         uint64_t advance, int32_t left, int32_t right) {
-    const uint32_t done = MixWholeLevelsAvx2(sample.data, out, frames, position, advance, left, right);
+    const uint32_t done = MixWholeLevelsAvx2({sample.data, out, frames, position, advance}, left, right);
     position += done * advance;
     out += 2 * done;
     for (uint32_t i = done; i < frames; ++i) {
