@@ -10,6 +10,8 @@ namespace modplayer {
 namespace {
 
 #define AVX2 __attribute__((target("avx2")))
+// The steps of a pass, always inlined: a call would spill the vectors.
+#define AVX2_STEP __attribute__((target("avx2"), always_inline)) inline
 
 // Magnitudes from here on convert to 32767, as in ConvertSample. Clamping
 // there keeps every value within 32 bits.
@@ -21,7 +23,7 @@ constexpr uint32_t kDivisor = 0x80808081u;
 constexpr int kDivisorShift = 45;
 constexpr uint32_t kMaxVolume = 32768;
 
-AVX2 __m256i Clamp(__m256i values) {
+AVX2_STEP __m256i Clamp(__m256i values) {
     const __m256i high = _mm256_set1_epi64x(kSaturation);
     const __m256i low = _mm256_set1_epi64x(-kSaturation);
     values = _mm256_blendv_epi8(values, high, _mm256_cmpgt_epi64(values, high));
@@ -29,14 +31,14 @@ AVX2 __m256i Clamp(__m256i values) {
 }
 
 // Eight clamped 64-bit values, in order, as 32-bit ones.
-AVX2 __m256i Narrow(__m256i first, __m256i second) {
+AVX2_STEP __m256i Narrow(__m256i first, __m256i second) {
     const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     const __m256i a = _mm256_permutevar8x32_epi32(first, lowHalves);
     const __m256i b = _mm256_permutevar8x32_epi32(second, lowHalves);
     return _mm256_permute2x128_si256(a, b, 0x20);
 }
 
-AVX2 __m256i DivideByMixUnit(__m256i rounded) {
+AVX2_STEP __m256i DivideByMixUnit(__m256i rounded) {
     const __m256i divisor = _mm256_set1_epi32(static_cast<int32_t>(kDivisor));
     const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(rounded, divisor), kDivisorShift);
     const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(rounded, 32), divisor), kDivisorShift);
@@ -45,14 +47,14 @@ AVX2 __m256i DivideByMixUnit(__m256i rounded) {
 
 // Eight values to output samples (as 32-bit) and their magnitudes. With a
 // quotient below 2^15 and a volume of at most 2^15 the product fits 32 bits.
-AVX2 __m256i Convert(__m256i values, __m256i volume, __m256i& magnitudes) {
+AVX2_STEP __m256i Convert(__m256i values, __m256i volume, __m256i& magnitudes) {
     const __m256i sign = _mm256_srai_epi32(values, 31);
     const __m256i rounded = _mm256_add_epi32(_mm256_abs_epi32(values), _mm256_set1_epi32(kHalfUnit));
     magnitudes = _mm256_srli_epi32(_mm256_mullo_epi32(DivideByMixUnit(rounded), volume), 15);
     return _mm256_sub_epi32(_mm256_xor_si256(magnitudes, sign), sign);
 }
 
-AVX2 __m256i ConvertSixteen(const int64_t* mix, int16_t* out, __m256i volume, __m256i sums) {
+AVX2_STEP __m256i ConvertSixteen(const int64_t* mix, int16_t* out, __m256i volume, __m256i sums) {
     const auto* in = reinterpret_cast<const __m256i*>(mix);
     __m256i firstMagnitudes;
     __m256i secondMagnitudes;

@@ -8,8 +8,10 @@ namespace modplayer {
 namespace {
 
 #define AVX2 __attribute__((target("avx2")))
+// The steps of a pass, always inlined: a call would spill the vectors.
+#define AVX2_STEP __attribute__((target("avx2"), always_inline)) inline
 
-uint32_t ReadPair(const int16_t* data, uint64_t position) {
+__attribute__((always_inline)) inline uint32_t ReadPair(const int16_t* data, uint64_t position) {
     uint32_t pair;
     __builtin_memcpy(&pair, data + (position >> 32), sizeof pair);
     return pair;
@@ -19,7 +21,7 @@ uint32_t ReadPair(const int16_t* data, uint64_t position) {
 // each in the low 32 bits of its 64-bit lane (they stay below 2^22 in
 // magnitude); the high halves are left undefined, as the signed 32 x 32-bit
 // multiplications that use them read only the low halves.
-AVX2 __m256i Interpolate(const int16_t* data, uint64_t position, uint64_t advance, __m256i positions) {
+AVX2_STEP __m256i Interpolate(const int16_t* data, uint64_t position, uint64_t advance, __m256i positions) {
     // Frame i and i + 1 side by side: one 32-bit read per frame (plain
     // reads beat a gather here).
     const __m128i pairs = _mm_setr_epi32(
@@ -36,13 +38,13 @@ AVX2 __m256i Interpolate(const int16_t* data, uint64_t position, uint64_t advanc
     return _mm256_add_epi64(_mm256_slli_epi64(_mm256_cvtepi32_epi64(first), 6), slope);
 }
 
-AVX2 void Accumulate(int64_t* out, __m256i values) {
+AVX2_STEP void Accumulate(int64_t* out, __m256i values) {
     auto* at = reinterpret_cast<__m256i*>(out);
     _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), values));
 }
 
 // The four play positions of the next pass, one per 64-bit lane.
-AVX2 __m256i FirstPositions(uint64_t position, uint64_t advance) {
+AVX2_STEP __m256i FirstPositions(uint64_t position, uint64_t advance) {
     return _mm256_setr_epi64x(static_cast<int64_t>(position), static_cast<int64_t>(position + advance),
                               static_cast<int64_t>(position + 2 * advance),
                               static_cast<int64_t>(position + 3 * advance));
@@ -50,13 +52,13 @@ AVX2 __m256i FirstPositions(uint64_t position, uint64_t advance) {
 
 // Each of the four values twice, for its left and its right accumulator:
 // frames 0 and 1, then frames 2 and 3.
-AVX2 __m256i FirstTwoTwice(__m256i values) { return _mm256_permute4x64_epi64(values, 0x50); }
-AVX2 __m256i LastTwoTwice(__m256i values) { return _mm256_permute4x64_epi64(values, 0xFA); }
+AVX2_STEP __m256i FirstTwoTwice(__m256i values) { return _mm256_permute4x64_epi64(values, 0x50); }
+AVX2_STEP __m256i LastTwoTwice(__m256i values) { return _mm256_permute4x64_epi64(values, 0xFA); }
 
 // ((p >> 6) + (p < 0)) >> 1 of 64-bit products, whose results fit 32 bits:
 // (p + 64 if negative) >> 7, the arithmetic shift done as a logical one on
 // the product lifted by 2^62.
-AVX2 __m256i ScaleProducts(__m256i products) {
+AVX2_STEP __m256i ScaleProducts(__m256i products) {
     const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), products);
     const __m256i lifted = _mm256_add_epi64(products, _mm256_set1_epi64x(int64_t{1} << 62));
     const __m256i rounded = _mm256_add_epi64(lifted, _mm256_and_si256(negative, _mm256_set1_epi64x(64)));
