@@ -124,9 +124,14 @@ void MixRamping(benchmark::State& state) {
     ReportPerVoiceFrame(state, uint64_t{kVoices} * kBlockFrames);
 }
 
-double ThreadCpuSeconds() {
+// The monotonic clock, read without a system call: the thread's CPU clock
+// costs one (about 1.8 us on a virtual machine), which for a module with
+// few voices came to several nanoseconds per voice-frame, more than the
+// mixing. A piece takes microseconds, so a preemption inside one is rare
+// and shows as noise across the repetitions.
+double MonotonicSeconds() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -153,7 +158,7 @@ bool Start(const ModuleFile& module) {
 }
 
 // One block per iteration, advanced tick by tick as the renderer does; only
-// the mixer calls are timed, on the thread's CPU clock.
+// the mixer calls are timed, on the monotonic clock.
 void MixModule(benchmark::State& state, const ModuleFile& module) {
     if (!Start(module)) {
         state.SkipWithError("the module does not load");
@@ -176,9 +181,9 @@ void MixModule(benchmark::State& state, const ModuleFile& module) {
             const uint32_t piece = std::min<uint32_t>(kBlockFrames - filled, uint32_t(song.samplesLeft));
             voiceFrames += uint64_t{VoicesWithSample()} * piece;
             silentVoiceFrames += uint64_t{SilentVoices()} * piece;
-            const double start = ThreadCpuSeconds();
+            const double start = MonotonicSeconds();
             modplayer::MixVoices(filled, piece);
-            mixSeconds += ThreadCpuSeconds() - start;
+            mixSeconds += MonotonicSeconds() - start;
             song.samplesLeft -= static_cast<int32_t>(piece);
             filled += piece;
         }

@@ -1,5 +1,6 @@
 #include "mixer.h"
 
+#include "mixer_avx2.h"
 #include "song.h"
 
 namespace modplayer {
@@ -98,21 +99,30 @@ int64_t Interpolate(const int16_t* frame, uint32_t fraction) {
     return 64 * s0 + (((s1 - s0) * (fraction >> 1)) >> 25);
 }
 
-// Scales a sample x level product down by 128, rounding about toward zero.
-int64_t ScaleProduct(int64_t product) { return ((product >> 6) + (product < 0 ? 1 : 0)) >> 1; }
+// Scales a sample x level product down by 128, rounding about toward zero:
+// ((p >> 6) + (p < 0)) >> 1. Adding 64 to a negative product before one
+// shift by 7 gives the same: with p = 64a + r (0 <= r < 64), both come to
+// a / 2 + 1 / 2 rounded down.
+int64_t ScaleProduct(int64_t product) { return (product + (product < 0 ? 64 : 0)) >> 7; }
 
-// Adds `frames` frames of the voice to `out`, none of them at or past a
-// boundary or a ramp end, and returns the play position after them. The
-// position is kept unsigned so that stepping below frame 0 at the last frame
-// stays defined; the frames mixed always lie inside the sample.
-uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frames, uint64_t step) {
-    const uint64_t advance = voice.backward ? 0 - step : step;
+// The mixing loops below share one walk: `position` moves by `advance` per
+// frame (two's complement for a backward voice), and each frame adds to the
+// left and right accumulators of `out`.
+
+// Levels that move every frame.
+uint64_t MixRamping(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position, uint64_t advance,
+                    Voice& voice) {
     const int32_t leftStep = voice.rampStepLeft;
     const int32_t rightStep = voice.rampStepRight;
     int32_t left = voice.levelLeft;
     int32_t right = voice.levelRight;
-    uint64_t position = static_cast<uint64_t>(PlayPosition(voice));
-    for (uint32_t i = 0; i < frames; ++i) {
+    const uint32_t done =
+        MixRampingAvx2({sample.data, out, frames, position, advance}, {left, right, leftStep, rightStep});
+    position += done * advance;
+    out += 2 * done;
+    left += static_cast<int32_t>(done) * leftStep;
+    right += static_cast<int32_t>(done) * rightStep;
+    for (uint32_t i = done; i < frames; ++i) {
         const int64_t value = Interpolate(sample.data + (position >> kFractionBits),
                                           static_cast<uint32_t>(position));
         out[0] += ScaleProduct(value * left);
@@ -125,6 +135,59 @@ uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frame
     voice.levelLeft = left;
     voice.levelRight = right;
     return position;
+}
+
+// Steady levels of any value.
+uint64_t MixSteady(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position, uint64_t advance,
+                   int64_t left, int64_t right) {
+    for (uint32_t i = 0; i < frames; ++i) {
+        const int64_t value = Interpolate(sample.data + (position >> kFractionBits),
+                                          static_cast<uint32_t>(position));
+        out[0] += ScaleProduct(value * left);
+        out[1] += ScaleProduct(value * right);
+        out += 2;
+        position += advance;
+    }
+    return position;
+}
+
+// Steady levels that are whole multiples of 128, as every ramp from a note
+// start leaves them: the product then scales down exactly, with nothing to
+// round, so value x level / 128 is value x (level / 128).
+uint64_t MixWholeLevels(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position,
+                        uint64_t advance, int32_t left, int32_t right) {
+    const uint32_t done = MixWholeLevelsAvx2({sample.data, out, frames, position, advance}, left, right);
+    position += done * advance;
+    out += 2 * done;
+    for (uint32_t i = done; i < frames; ++i) {
+        const int64_t value = Interpolate(sample.data + (position >> kFractionBits),
+                                          static_cast<uint32_t>(position));
+        out[0] += value * int64_t{left};
+        out[1] += value * int64_t{right};
+        out += 2;
+        position += advance;
+    }
+    return position;
+}
+
+bool WholeLevel(int32_t level) { return level % kRampFrames == 0; }
+
+// Adds `frames` frames of the voice to `out`, none of them at or past a
+// boundary or a ramp end, and returns the play position after them. The
+// position is kept unsigned so that stepping below frame 0 at the last frame
+// stays defined; the frames mixed always lie inside the sample.
+uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frames, uint64_t step) {
+    const uint64_t advance = voice.backward ? 0 - step : step;
+    const uint64_t position = static_cast<uint64_t>(PlayPosition(voice));
+    if (voice.rampStepLeft != 0 || voice.rampStepRight != 0)
+        return MixRamping(sample, out, frames, position, advance, voice);
+    const int32_t left = voice.levelLeft;
+    const int32_t right = voice.levelRight;
+    // A voice held at level 0 adds exactly nothing: only its position moves.
+    if (left == 0 && right == 0) return position + uint64_t{frames} * advance;
+    if (WholeLevel(left) && WholeLevel(right))
+        return MixWholeLevels(sample, out, frames, position, advance, left / kRampFrames, right / kRampFrames);
+    return MixSteady(sample, out, frames, position, advance, left, right);
 }
 
 int64_t FloorMod(int64_t value, int64_t modulus) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "conversion_avx2.h"
 #include "mixer.h"
 #include "player_state.h"
 #include "sequencer.h"
@@ -18,6 +19,8 @@ namespace {
 // volume of 255 would be unity gain, so 64 x 255 is one output unit.
 constexpr uint64_t kMixUnit = 16320;
 constexpr uint64_t kMaxOutput = 32767;
+// The least magnitude that rounds to kMaxOutput.
+constexpr uint64_t kSaturation = kMixUnit * kMaxOutput - kMixUnit / 2;
 
 // Advances the song through `kBlockFrames` frames, mixing piece by piece
 // between tick boundaries. Returns the frames filled before the song ended.
@@ -50,13 +53,20 @@ uint32_t PackPosition() {
 
 }  // namespace
 
+// Free of branches: the signs of the mix values come in no order a branch
+// predictor could follow.
 int16_t ConvertSample(int64_t mixValue, uint32_t volume) {
-    const uint64_t magnitude = mixValue < 0 ? 0 - static_cast<uint64_t>(mixValue) : static_cast<uint64_t>(mixValue);
-    uint64_t q = magnitude / kMixUnit;
-    if (magnitude % kMixUnit >= kMixUnit / 2) q += 1;
-    q = std::min(q, kMaxOutput);
-    const auto v = static_cast<int32_t>((q * volume) >> 15);
-    return static_cast<int16_t>(mixValue < 0 ? -v : v);
+    const uint64_t negative = static_cast<uint64_t>(mixValue >> 63);  // all ones or 0
+    const uint64_t magnitude = (static_cast<uint64_t>(mixValue) ^ negative) - negative;
+    // Halves round up: (m + 8160) div 16320 = m div 16320, plus 1 when the
+    // rest is 8160 or more. From kSaturation on the quotient is 32767 or
+    // more, so capping the magnitude there saturates, and the rounded sum
+    // then stays below 2^29, where a 32-bit division suffices.
+    const auto rounded = static_cast<uint32_t>(std::min(magnitude, kSaturation) + kMixUnit / 2);
+    const uint32_t q = rounded / static_cast<uint32_t>(kMixUnit);
+    const auto v = static_cast<uint32_t>((uint64_t{q} * volume) >> 15);
+    const auto sign = static_cast<uint32_t>(negative);
+    return static_cast<int16_t>((v ^ sign) - sign);
 }
 
 void ConvertAndRecordLevels() {
@@ -64,11 +74,13 @@ void ConvertAndRecordLevels() {
     int16_t* out = RingBuffer + static_cast<std::size_t>(renderBlock) * kBlockFrames * 2;
     uint32_t leftSum = 0;
     uint32_t rightSum = 0;
-    for (uint32_t i = 0; i < kBlockFrames * 2; i += 2) {
-        out[i] = ConvertSample(MixBuffer[i], volume);
-        out[i + 1] = ConvertSample(MixBuffer[i + 1], volume);
-        leftSum += static_cast<uint32_t>(std::abs(out[i]));
-        rightSum += static_cast<uint32_t>(std::abs(out[i + 1]));
+    if (!ConvertBlockAvx2(MixBuffer, out, volume, leftSum, rightSum)) {
+        for (uint32_t i = 0; i < kBlockFrames * 2; i += 2) {
+            out[i] = ConvertSample(MixBuffer[i], volume);
+            out[i + 1] = ConvertSample(MixBuffer[i + 1], volume);
+            leftSum += static_cast<uint32_t>(std::abs(out[i]));
+            rightSum += static_cast<uint32_t>(std::abs(out[i + 1]));
+        }
     }
     renderBlock = (renderBlock + 1) % kRingBlocks;
     BlockInfo.entries[renderBlock].levels = ((leftSum / kBlockFrames) << 16) | (rightSum / kBlockFrames);

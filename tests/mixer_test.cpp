@@ -420,6 +420,44 @@ TEST_F(Mixer, SplittingARunChangesNothing) {
     }
 }
 
+// Settled voices, whose frames the mixer may take several at a time, must
+// add the same in one run as frame by frame: forward and backward, at
+// fractional steps and beyond 1, on full-scale and noisy data, at the
+// loudest and the softest whole levels and at levels in between.
+TEST_F(Mixer, SettledVoicesMixTheSameInOneRunAsFrameByFrame) {
+    std::vector<int16_t> data(4000);
+    uint32_t seed = 777;
+    for (size_t i = 0; i < data.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        data[i] = i % 7 == 0 ? static_cast<int16_t>(i % 2 ? 32767 : -32768) : static_cast<int16_t>(seed >> 16);
+    }
+    TestSample sample({.length = 4000, .loopStart = 0, .loopLength = 4000, .data = data});
+    const VoiceSetup setups[] = {
+        {.position = 3, .fraction = 0x9E3779B9u, .stepWhole = 0, .stepFraction = 0x6A09E667u, .levelLeft = 32640,
+         .levelRight = 128, .targetLeft = 255, .targetRight = 1},
+        {.position = 3990, .fraction = 0xFFFFFFFFu, .stepWhole = 2, .stepFraction = 0xBB67AE85u, .backward = 1,
+         .levelLeft = 16256, .levelRight = 0, .targetLeft = 127, .targetRight = 0},
+        {.position = 10, .fraction = 1, .stepWhole = 1, .stepFraction = 0, .levelLeft = 5000, .levelRight = 16255,
+         .targetLeft = 40, .targetRight = 127},
+        {.position = 0, .fraction = 0, .stepWhole = 0, .stepFraction = 0x3C6EF372u, .levelLeft = 0, .levelRight = 8192,
+         .targetLeft = 0, .targetRight = 64},
+    };
+    for (const VoiceSetup& setup : setups) {
+        SCOPED_TRACE(testing::Message() << "voice at " << setup.position);
+        std::vector<Voice> whole = {MakeVoice(setup, sample.get()), MakeVoice({.silent = true}, nullptr)};
+        UseVoices(whole);
+        std::memset(MixBuffer, 0, sizeof MixBuffer);
+        MixVoices(0, kBlockFrames);
+        const std::vector<int64_t> expected(MixBuffer, MixBuffer + 2 * kBlockFrames);
+        std::vector<Voice> single = {MakeVoice(setup, sample.get()), MakeVoice({.silent = true}, nullptr)};
+        UseVoices(single);
+        std::memset(MixBuffer, 0, sizeof MixBuffer);
+        for (uint32_t frame = 0; frame < kBlockFrames; ++frame) MixVoices(frame, 1);
+        EXPECT_EQ(std::vector<int64_t>(MixBuffer, MixBuffer + 2 * kBlockFrames), expected);
+        EXPECT_EQ(std::memcmp(&whole[0], &single[0], sizeof(Voice)), 0);
+    }
+}
+
 TEST_F(Mixer, SumsOfManyLoudVoicesDoNotWrap) {
     TestSample loud({.length = 100, .loopStart = 0, .loopLength = 100, .loopType = 1,
                      .data = std::vector<int16_t>(100, 32767)});

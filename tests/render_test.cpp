@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "playback_fixtures.h"
 #include "render.h"
@@ -83,6 +84,43 @@ TEST_F(Render, LevelsOfABlockGoIntoTheNextEntry) {
     ModStop();
     EXPECT_EQ(BlockInfo.entries[0].levels, 0u);
 }
+
+// The block conversion may take a faster path than ConvertSample, one value
+// at a time; both must agree on every value, at every volume the player sets.
+// The block holds the rounding and saturation edges of both signs, the
+// extremes of the 64-bit sums, and a spread of values in between.
+class RenderBlockConversion : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RenderBlockConversion, MatchesTheConversionOfOneValue) {
+    const uint32_t volume = GetParam();
+    std::vector<int64_t> values = {0, INT64_MIN, INT64_MAX, INT64_MIN + 1, INT32_MIN, INT32_MAX};
+    for (int64_t edge : {int64_t{8160}, 16320 + int64_t{8160}, kFullScale - 8160, kFullScale + 8160})
+        for (int64_t offset = -2; offset <= 1; ++offset) {
+            values.push_back(edge + offset);
+            values.push_back(-(edge + offset));
+        }
+    uint64_t spread = 1;
+    while (values.size() < kBlockFrames * 2) {
+        spread = spread * 6364136223846793005ull + 1442695040888963407ull;
+        values.push_back(static_cast<int64_t>(spread) >> (spread % 40 + 24));
+    }
+    std::copy(values.begin(), values.end(), MixBuffer);
+    outputVolume = volume;
+    renderBlock = 0;
+    ConvertAndRecordLevels();
+    uint32_t left = 0;
+    uint32_t right = 0;
+    for (uint32_t i = 0; i < kBlockFrames * 2; ++i) {
+        const int16_t expected = ConvertSample(values[i], volume);
+        ASSERT_EQ(RingBuffer[i], expected) << values[i];
+        (i % 2 == 0 ? left : right) += static_cast<uint32_t>(std::abs(expected));
+    }
+    EXPECT_EQ(BlockInfo.entries[1].levels, ((left / kBlockFrames) << 16) | (right / kBlockFrames));
+    ModStop();
+    ModSetVolume(25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RenderBlockConversion, ::testing::Values(32768u, 26029u, 16384u, 33u, 1u));
 
 // ---- Blocks -------------------------------------------------------------------
 
