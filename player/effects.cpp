@@ -9,6 +9,7 @@
 #include "loader.h"
 #include "voice_update.h"
 #include "volume_column.h"
+#include "wrap32.h"
 
 namespace modplayer {
 
@@ -34,9 +35,9 @@ int32_t ValidOrder(int32_t order) { return order < song.songLength ? order : 0; 
 void VolumeSlideStep(Channel& channel) {
     uint8_t memory = channel.volSlideMemory;
     if (High(memory) != 0)
-        channel.volume += High(memory);
+        AddWrapping(channel.volume, High(memory));
     else
-        channel.volume -= Low(memory);
+        AddWrapping(channel.volume, -Low(memory));
     channel.updateFlags |= updVolume;
 }
 
@@ -287,8 +288,9 @@ void PanningSlideTick(Channel& channel, const NoteCell&, Sample&) {
     channel.updateFlags |= updPanning;
 }
 
-// New volume after a multi retrig with volume code 1..15 (0 keeps it).
-int32_t RetrigVolume(uint8_t code, int32_t volume) {
+// New volume after a multi retrig with volume code 1..15 (0 keeps it),
+// before it is wrapped into the 32-bit field.
+int64_t RetrigVolume(uint8_t code, int64_t volume) {
     switch (code) {
         case 1: return volume - 1;
         case 2: return volume - 2;
@@ -313,7 +315,7 @@ void MultiRetrigTick(Channel& channel, const NoteCell&, Sample&) {
     if (channel.retrigInterval == 0 || song.tick % channel.retrigInterval != 0) return;
     channel.updateFlags |= updTrigger;
     if (channel.retrigVolumeCode == 0) return;
-    channel.volume = RetrigVolume(channel.retrigVolumeCode, channel.volume);
+    channel.volume = Wrap32(RetrigVolume(channel.retrigVolumeCode, channel.volume));
     channel.updateFlags |= updVolume;
 }
 

@@ -5,6 +5,7 @@
 
 #include "effects.h"
 #include "volume_column.h"
+#include "wrap32.h"
 
 namespace modplayer {
 
@@ -65,12 +66,12 @@ void SetPanningRow(Channel& channel, uint8_t y, Sample&) {
 // Up and down share one signed memory, so EA0 after EBy slides down.
 void FineVolumeSlideUpRow(Channel& channel, uint8_t y, Sample&) {
     if (y != 0) channel.fineVolSlideMemory = static_cast<int8_t>(-y);
-    channel.volume -= channel.fineVolSlideMemory;
+    AddWrapping(channel.volume, -channel.fineVolSlideMemory);
 }
 
 void FineVolumeSlideDownRow(Channel& channel, uint8_t y, Sample&) {
     if (y != 0) channel.fineVolSlideMemory = static_cast<int8_t>(y);
-    channel.volume -= channel.fineVolSlideMemory;
+    AddWrapping(channel.volume, -channel.fineVolSlideMemory);
 }
 
 // The cell's note stays read (note index, note period, envelope reset) but

@@ -798,6 +798,52 @@ std::vector<HostileCase> SampleOffsetCases() {
     return cases;
 }
 
+std::vector<HostileCase> VolumeCases() {
+    std::vector<HostileCase> cases;
+    // Volume up by 31 a tick (volume column, effect, fine slide on the row).
+    cases.push_back({"VolumeSlidesUpForHours", [] { return Write(Repeating({0, 0, 0x7F, kVolumeSlide, 0xF0})); }, true,
+                     Plan{150, SetInChannels(&Channel::volume, kMax32 - 100)}});
+    cases.push_back({"VolumeSlidesDownForHours", [] { return Write(Repeating({0, 0, 0x6F, kVolumeSlide, 0x0F})); }, true,
+                     Plan{150, SetInChannels(&Channel::volume, kMin32 + 100)}});
+    cases.push_back({"FineVolumeSlidesForHours", [] {
+                         xmw::ModuleDef m = Repeating({0, 0, 0x9F, kExtended, 0xAF}, 0, 65535);
+                         m.patterns[1].at(255, 0, 1) = {0, 0, 0x8F, kExtended, 0xBF};
+                         return Write(m);
+                     },
+                     true, Plan{150, SetInChannels(&Channel::volume, kMax32 - 20)}});
+    cases.push_back({"TremoloEndsOnAVolumeAtItsEnd", [] {
+                         // A square tremolo standing at +59 stays in the
+                         // volume each time it ends.
+                         xmw::ModuleDef m = Repeating({0, 0, 0, kTremolo, 0x0F});
+                         m.patterns[0].at(0, 0, 1) = {kNoteC4, 1, 0, kExtended, 0x72};
+                         for (int row = 1; row < 256; row += 2) m.patterns[1].at(row, 0, 1) = {};
+                         return Write(m);
+                     },
+                     true, Plan{150, SetInChannels(&Channel::volume, kMax32 - 10)}});
+    // Every volume code of the multi retrig, on every tick. Doubling a
+    // power of two wraps to the lowest value, and doubling that to 0.
+    for (uint8_t code = 1; code < 16; ++code) {
+        cases.push_back({"MultiRetrigVolumeCode" + std::to_string(code),
+                         [code] { return Write(Repeating({0, 0, 0, kMultiRetrig, static_cast<uint8_t>(code << 4 | 1)})); },
+                         true, {}, [code](const Rendering&) {
+                             if (code == 15) {
+                                 EXPECT_EQ(song.channels[0].volume, 0);
+                             }
+                         }});
+    }
+    cases.push_back({"MultiRetrigDoublesANegativeVolume", [] {
+                         // A01 takes the volume below 0, then R-F1 doubles it
+                         // every tick.
+                         xmw::ModuleDef m = Repeating({0, 0, 0, kMultiRetrig, 0xF1});
+                         m.patterns[0].at(0, 0, 1) = {kNoteC4, 1, 0x10, kVolumeSlide, 0x01};
+                         return Write(m);
+                     },
+                     true});
+    cases.push_back({"TremorOnTheLowestVolume", [] { return Write(Repeating({0, 0, 0, kTremor, 0x11})); }, true,
+                     Plan{150, SetInChannels(&Channel::volume, kMin32)}});
+    return cases;
+}
+
 std::vector<HostileCase> PitchCases() {
     std::vector<HostileCase> cases;
     for (bool amiga : {false, true}) {
@@ -860,6 +906,7 @@ std::vector<HostileCase> AllCases() {
         TempoCases,
         SampleOffsetCases,
         PitchCases,
+        VolumeCases,
     };
     for (Group group : groups) {
         std::vector<HostileCase> cases = group();
