@@ -274,9 +274,9 @@ void ExtendedTickHandler(Channel& channel, const NoteCell& cell, Sample& sample)
 void GlobalVolumeSlideTick(Channel&, const NoteCell&, Sample&) {
     uint8_t memory = song.globalVolumeSlideMemory;
     if (High(memory) != 0)
-        song.globalVolume += High(memory);
+        AddWrapping(song.globalVolume, High(memory));
     else
-        song.globalVolume -= Low(memory);
+        AddWrapping(song.globalVolume, -Low(memory));
 }
 
 void PanningSlideTick(Channel& channel, const NoteCell&, Sample&) {

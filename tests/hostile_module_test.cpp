@@ -844,6 +844,27 @@ std::vector<HostileCase> VolumeCases() {
     return cases;
 }
 
+std::vector<HostileCase> GlobalVolumeCases() {
+    std::vector<HostileCase> cases;
+    cases.push_back({"GlobalVolumeSlidesForHours", [] {
+                         xmw::ModuleDef m = Repeating({0, 0, 0, kGlobalSlide, 0xF0});
+                         return Write(m);
+                     },
+                     true, Plan{150, [] { song.globalVolume = kMax32 - 100; }}});
+    cases.push_back({"GlobalVolumeSlidesDownForHours", [] {
+                         xmw::ModuleDef m = Repeating({0, 0, 0, kGlobalSlide, 0x0F});
+                         return Write(m);
+                     },
+                     true, Plan{150, [] { song.globalVolume = kMin32 + 100; }}});
+    cases.push_back({"GlobalVolumeAtTheEndsWithVolumeAtTheEnds", [] {
+                         xmw::ModuleDef m = Repeating({0, 0, 0, kGlobalVolume, 0xFF});
+                         m.patterns[1].at(1, 0, 1) = {0, 0, 0, kSetVolume, 0xFF};
+                         return Write(m);
+                     },
+                     true, Plan{150, Both(SetInChannels(&Channel::volume, kMin32), [] { song.globalVolume = kMin32; })}});
+    return cases;
+}
+
 std::vector<HostileCase> PitchCases() {
     std::vector<HostileCase> cases;
     for (bool amiga : {false, true}) {
@@ -907,6 +928,7 @@ std::vector<HostileCase> AllCases() {
         SampleOffsetCases,
         PitchCases,
         VolumeCases,
+        GlobalVolumeCases,
     };
     for (Group group : groups) {
         std::vector<HostileCase> cases = group();
