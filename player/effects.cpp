@@ -281,10 +281,11 @@ void GlobalVolumeSlideTick(Channel&, const NoteCell&, Sample&) {
 
 void PanningSlideTick(Channel& channel, const NoteCell&, Sample&) {
     uint8_t memory = channel.panSlideMemory;
+    // Taken in 64 bits: the volume column may have left the panning anywhere.
     if (High(memory) != 0)
-        channel.panning = std::min(channel.panning + High(memory), 255);
+        channel.panning = static_cast<int32_t>(std::min<int64_t>(int64_t{channel.panning} + High(memory), 255));
     else
-        channel.panning = std::max(channel.panning - Low(memory), 0);
+        channel.panning = static_cast<int32_t>(std::max<int64_t>(int64_t{channel.panning} - Low(memory), 0));
     channel.updateFlags |= updPanning;
 }
 

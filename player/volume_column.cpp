@@ -27,7 +27,7 @@ bool SetsVolume(uint8_t byte) {
 }
 
 void SlidePanning(Channel& channel, int32_t amount) {
-    channel.panning += amount;
+    AddWrapping(channel.panning, amount);
     channel.updateFlags |= updPanning;
 }
 

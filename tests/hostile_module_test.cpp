@@ -865,6 +865,26 @@ std::vector<HostileCase> GlobalVolumeCases() {
     return cases;
 }
 
+std::vector<HostileCase> PanningCases() {
+    std::vector<HostileCase> cases;
+    // Panning: the volume column slides it without limits; effect P clamps
+    // what it computes.
+    cases.push_back({"PanningColumnSlidesRightForHours", [] { return Write(Repeating({0, 0, 0xEF, 0, 0})); }, true,
+                     Plan{150, SetInChannels(&Channel::panning, kMax32 - 100)}});
+    cases.push_back({"PanningColumnSlidesLeftForHours", [] { return Write(Repeating({0, 0, 0xDF, 0, 0})); }, true,
+                     Plan{150, SetInChannels(&Channel::panning, kMin32 + 100)}});
+    cases.push_back({"PanningSlideEffectFromTheEndsOfThePanning", [] {
+                         xmw::ModuleDef m = Repeating({0, 0, 0, kPanSlide, 0xF0});
+                         for (int row = 1; row < 256; row += 2) m.patterns[1].at(row, 0, 1) = {0, 0, 0, kPanSlide, 0x0F};
+                         return Write(m);
+                     },
+                     true, Plan{150, SetInChannels(&Channel::panning, kMax32)}, [](const Rendering&) {
+                         EXPECT_GE(song.channels[0].panning, 0);
+                         EXPECT_LE(song.channels[0].panning, 255);
+                     }});
+    return cases;
+}
+
 std::vector<HostileCase> PitchCases() {
     std::vector<HostileCase> cases;
     for (bool amiga : {false, true}) {
@@ -929,6 +949,7 @@ std::vector<HostileCase> AllCases() {
         PitchCases,
         VolumeCases,
         GlobalVolumeCases,
+        PanningCases,
     };
     for (Group group : groups) {
         std::vector<HostileCase> cases = group();
