@@ -170,10 +170,10 @@ void TremorRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
 void ExtraFinePortamentoRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
     if (High(param) == 1) {
         Remember(channel.extraFineUpMemory, Low(param));
-        channel.period -= channel.extraFineUpMemory;
+        AddWrapping(channel.period, -channel.extraFineUpMemory);
     } else if (High(param) == 2) {
         Remember(channel.extraFineDownMemory, Low(param));
-        channel.period += channel.extraFineDownMemory;
+        AddWrapping(channel.period, channel.extraFineDownMemory);
     }
 }
 
@@ -237,13 +237,13 @@ void ArpeggioTick(Channel& channel, const NoteCell& cell, Sample& sample) {
 }
 
 void PortamentoUpTick(Channel& channel, const NoteCell&, Sample&) {
-    channel.period = std::max(channel.period - 4 * channel.portaMemory, 1);
+    channel.period = std::max(Wrap32(int64_t{channel.period} - 4 * channel.portaMemory), 1);
     channel.periodOffset = 0;
     channel.updateFlags |= updPeriod;
 }
 
 void PortamentoDownTick(Channel& channel, const NoteCell&, Sample&) {
-    channel.period = std::max(channel.period + 4 * channel.portaMemory, 1);
+    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaMemory), 1);
     channel.periodOffset = 0;
     channel.updateFlags |= updPeriod;
 }

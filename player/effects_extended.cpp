@@ -20,12 +20,12 @@ constexpr uint8_t keepPositionBits = 0x0C;
 // any period.
 void FinePortamentoUpRow(Channel& channel, uint8_t y, Sample&) {
     if (y != 0) channel.finePortaUpMemory = y;
-    channel.period -= 4 * channel.finePortaUpMemory;
+    AddWrapping(channel.period, -4 * channel.finePortaUpMemory);
 }
 
 void FinePortamentoDownRow(Channel& channel, uint8_t y, Sample&) {
     if (y != 0) channel.finePortaDownMemory = y;
-    channel.period += 4 * channel.finePortaDownMemory;
+    AddWrapping(channel.period, 4 * channel.finePortaDownMemory);
 }
 
 void VibratoControlRow(Channel& channel, uint8_t y, Sample&) {

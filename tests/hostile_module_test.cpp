@@ -885,6 +885,46 @@ std::vector<HostileCase> PanningCases() {
     return cases;
 }
 
+std::vector<HostileCase> PeriodCases() {
+    std::vector<HostileCase> cases;
+    // Portamento down gains at most 1020 a tick: even at one frame a tick
+    // and 65535 ticks a row it takes some 2000 blocks to reach the end.
+    // Past the end the period wraps below 1, and portamento keeps it at 1.
+    cases.push_back({"PortamentoDownForHours", [] { return Write(Repeating({0, 0, 0, kPortaDown, 0xFF}, 65535, 65535)); },
+                     true, Plan{150, SetInChannels(&Channel::period, kMax32 - 5000)},
+                     [](const Rendering&) { EXPECT_GE(song.channels[0].period, 1); }});
+    cases.push_back({"PortamentoUpFromTheLowestPeriod", [] { return Write(Repeating({0, 0, 0, kPortaUp, 0xFF})); }, true,
+                     Plan{150, SetInChannels(&Channel::period, kMin32 + 10)}});
+    for (bool amiga : {false, true}) {
+        const std::string mode = amiga ? "Amiga" : "Linear";
+        cases.push_back({"FinePortamentoDownForHours" + mode, [amiga] {
+                             xmw::ModuleDef m = Repeating({0, 0, 0, kExtended, 0x2F}, 0, 65535);
+                             m.flags = amiga ? 0 : 1;
+                             return Write(m);
+                         },
+                         true, Plan{150, SetInChannels(&Channel::period, kMax32 - 100)}});
+        cases.push_back({"FinePortamentoUpForHours" + mode, [amiga] {
+                             xmw::ModuleDef m = Repeating({0, 0, 0, kExtended, 0x1F}, 0, 65535);
+                             m.flags = amiga ? 0 : 1;
+                             return Write(m);
+                         },
+                         true, Plan{150, SetInChannels(&Channel::period, kMin32 + 100)}});
+        cases.push_back({"ExtraFinePortamentoDownForHours" + mode, [amiga] {
+                             xmw::ModuleDef m = Repeating({0, 0, 0, kExtraFine, 0x2F}, 0, 65535);
+                             m.flags = amiga ? 0 : 1;
+                             return Write(m);
+                         },
+                         true, Plan{150, SetInChannels(&Channel::period, kMax32 - 100)}});
+        cases.push_back({"ExtraFinePortamentoUpForHours" + mode, [amiga] {
+                             xmw::ModuleDef m = Repeating({0, 0, 0, kExtraFine, 0x1F}, 0, 65535);
+                             m.flags = amiga ? 0 : 1;
+                             return Write(m);
+                         },
+                         true, Plan{150, SetInChannels(&Channel::period, kMin32 + 100)}});
+    }
+    return cases;
+}
+
 std::vector<HostileCase> PitchCases() {
     std::vector<HostileCase> cases;
     for (bool amiga : {false, true}) {
@@ -950,6 +990,7 @@ std::vector<HostileCase> AllCases() {
         VolumeCases,
         GlobalVolumeCases,
         PanningCases,
+        PeriodCases,
     };
     for (Group group : groups) {
         std::vector<HostileCase> cases = group();
