@@ -975,6 +975,23 @@ std::vector<HostileCase> PitchCases() {
     return cases;
 }
 
+std::vector<HostileCase> EnvelopeTickCases() {
+    std::vector<HostileCase> cases;
+    // With point times that go backwards the next point is never reached and
+    // the envelope's tick counter runs on for as long as the note plays.
+    cases.push_back({"EnvelopeTickCountersRunForHours", [] {
+                         xmw::ModuleDef m = Repeating({0, 0, 0, 0, 0}, 31, 65535);
+                         xmw::EnvelopeDef e = Envelope({{10, 64}, {5, 0}, {0, 64}}, 3, 0, 0, 1, 1);
+                         m.instruments[0].volumeEnvelope = e;
+                         m.instruments[0].panningEnvelope = e;
+                         return Write(m);
+                     },
+                     true,
+                     Plan{150, Both(SetInChannels(&Channel::volEnvTick, kMax32 - 200),
+                                    SetInChannels(&Channel::panEnvTick, kMax32 - 200))}});
+    return cases;
+}
+
 std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     using Group = std::vector<HostileCase> (*)();
@@ -991,6 +1008,7 @@ std::vector<HostileCase> AllCases() {
         GlobalVolumeCases,
         PanningCases,
         PeriodCases,
+        EnvelopeTickCases,
     };
     for (Group group : groups) {
         std::vector<HostileCase> cases = group();
