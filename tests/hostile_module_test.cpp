@@ -341,6 +341,15 @@ std::vector<HostileCase> HeaderCases() {
                          return Write(m);
                      },
                      true});
+    cases.push_back({"SongLength1", [] {
+                         // The jump to order position 3 goes to position 0.
+                         xmw::ModuleDef m = RichModule();
+                         m.orders = {2};
+                         return Write(m);
+                     },
+                     true, {}, [](const Rendering& r) {
+                         for (uint32_t position : r.positions) EXPECT_EQ(position >> 16, 0u);
+                     }});
     cases.push_back({"OrderListNamesPattern255", [] {
                          // Slots 4..255 become empty 64-row patterns.
                          xmw::ModuleDef m = RichModule();
@@ -486,6 +495,35 @@ std::vector<HostileCase> InstrumentCases() {
                              m.instruments[2].samples.push_back(s);
                          }
                          for (int n = 0; n < 96; ++n) m.instruments[2].sampleMap[n] = static_cast<uint8_t>(n % 12);
+                         return Write(m);
+                     },
+                     true});
+    cases.push_back({"PackedSamplesWithTheSixteenBitFlag", [] {
+                         // The packing wins; the 16-bit flag halves the
+                         // lengths, so the data is read short.
+                         xmw::ModuleDef m = RichModule();
+                         for (xmw::SampleDef& s : m.instruments[2].samples) s.type |= 0x10;
+                         xmw::SampleDef odd = m.instruments[2].samples[0];
+                         odd.lengthBytes = 3;
+                         odd.loopStartBytes = 1;
+                         odd.loopLengthBytes = 2;
+                         odd.type = 0x12;
+                         m.instruments[2].samples.push_back(odd);
+                         for (int n = 0; n < 96; ++n) m.instruments[2].sampleMap[n] = static_cast<uint8_t>(n % 2);
+                         return Write(m);
+                     },
+                     true});
+    cases.push_back({"NoteDelaysRetrigsAndCutsAtTheirEnds", [] {
+                         // Delays and cuts at or beyond the row's length,
+                         // retrigs every tick, fadeout at its largest.
+                         xmw::ModuleDef m = RichModule();
+                         const uint8_t extended[] = {0xD0, 0xDF, 0xD2, 0x91, 0x9F, 0xC0, 0xCF, 0xE1};
+                         for (xmw::PatternDef& p : m.patterns)
+                             for (int row = 0; row < p.rows; ++row)
+                                 p.at(row, row % 4, 4) = {static_cast<uint8_t>(row % 3 == 0 ? kNoteC4 + row : 0),
+                                                          static_cast<uint8_t>(row % 5 == 0 ? 1 : 0), 0,
+                                                          kExtended, extended[row % 8]};
+                         m.instruments[0].fadeout = 0xFFFF;
                          return Write(m);
                      },
                      true});
