@@ -9,6 +9,7 @@
 #include "loader.h"
 #include "voice_update.h"
 #include "volume_column.h"
+#include "wrap32.h"
 
 namespace modplayer {
 
@@ -34,9 +35,9 @@ int32_t ValidOrder(int32_t order) { return order < song.songLength ? order : 0; 
 void VolumeSlideStep(Channel& channel) {
     uint8_t memory = channel.volSlideMemory;
     if (High(memory) != 0)
-        channel.volume += High(memory);
+        AddWrapping(channel.volume, High(memory));
     else
-        channel.volume -= Low(memory);
+        AddWrapping(channel.volume, -Low(memory));
     channel.updateFlags |= updVolume;
 }
 
@@ -169,10 +170,10 @@ void TremorRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
 void ExtraFinePortamentoRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
     if (High(param) == 1) {
         Remember(channel.extraFineUpMemory, Low(param));
-        channel.period -= channel.extraFineUpMemory;
+        AddWrapping(channel.period, -channel.extraFineUpMemory);
     } else if (High(param) == 2) {
         Remember(channel.extraFineDownMemory, Low(param));
-        channel.period += channel.extraFineDownMemory;
+        AddWrapping(channel.period, channel.extraFineDownMemory);
     }
 }
 
@@ -236,13 +237,13 @@ void ArpeggioTick(Channel& channel, const NoteCell& cell, Sample& sample) {
 }
 
 void PortamentoUpTick(Channel& channel, const NoteCell&, Sample&) {
-    channel.period = std::max(channel.period - 4 * channel.portaMemory, 1);
+    channel.period = std::max(Wrap32(int64_t{channel.period} - 4 * channel.portaMemory), 1);
     channel.periodOffset = 0;
     channel.updateFlags |= updPeriod;
 }
 
 void PortamentoDownTick(Channel& channel, const NoteCell&, Sample&) {
-    channel.period = std::max(channel.period + 4 * channel.portaMemory, 1);
+    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaMemory), 1);
     channel.periodOffset = 0;
     channel.updateFlags |= updPeriod;
 }
@@ -273,22 +274,24 @@ void ExtendedTickHandler(Channel& channel, const NoteCell& cell, Sample& sample)
 void GlobalVolumeSlideTick(Channel&, const NoteCell&, Sample&) {
     uint8_t memory = song.globalVolumeSlideMemory;
     if (High(memory) != 0)
-        song.globalVolume += High(memory);
+        AddWrapping(song.globalVolume, High(memory));
     else
-        song.globalVolume -= Low(memory);
+        AddWrapping(song.globalVolume, -Low(memory));
 }
 
 void PanningSlideTick(Channel& channel, const NoteCell&, Sample&) {
     uint8_t memory = channel.panSlideMemory;
+    // Taken in 64 bits: the volume column may have left the panning anywhere.
     if (High(memory) != 0)
-        channel.panning = std::min(channel.panning + High(memory), 255);
+        channel.panning = static_cast<int32_t>(std::min<int64_t>(int64_t{channel.panning} + High(memory), 255));
     else
-        channel.panning = std::max(channel.panning - Low(memory), 0);
+        channel.panning = static_cast<int32_t>(std::max<int64_t>(int64_t{channel.panning} - Low(memory), 0));
     channel.updateFlags |= updPanning;
 }
 
-// New volume after a multi retrig with volume code 1..15 (0 keeps it).
-int32_t RetrigVolume(uint8_t code, int32_t volume) {
+// New volume after a multi retrig with volume code 1..15 (0 keeps it),
+// before it is wrapped into the 32-bit field.
+int64_t RetrigVolume(uint8_t code, int64_t volume) {
     switch (code) {
         case 1: return volume - 1;
         case 2: return volume - 2;
@@ -313,7 +316,7 @@ void MultiRetrigTick(Channel& channel, const NoteCell&, Sample&) {
     if (channel.retrigInterval == 0 || song.tick % channel.retrigInterval != 0) return;
     channel.updateFlags |= updTrigger;
     if (channel.retrigVolumeCode == 0) return;
-    channel.volume = RetrigVolume(channel.retrigVolumeCode, channel.volume);
+    channel.volume = Wrap32(RetrigVolume(channel.retrigVolumeCode, channel.volume));
     channel.updateFlags |= updVolume;
 }
 

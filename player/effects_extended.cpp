@@ -5,6 +5,7 @@
 
 #include "effects.h"
 #include "volume_column.h"
+#include "wrap32.h"
 
 namespace modplayer {
 
@@ -19,12 +20,12 @@ constexpr uint8_t keepPositionBits = 0x0C;
 // any period.
 void FinePortamentoUpRow(Channel& channel, uint8_t y, Sample&) {
     if (y != 0) channel.finePortaUpMemory = y;
-    channel.period -= 4 * channel.finePortaUpMemory;
+    AddWrapping(channel.period, -4 * channel.finePortaUpMemory);
 }
 
 void FinePortamentoDownRow(Channel& channel, uint8_t y, Sample&) {
     if (y != 0) channel.finePortaDownMemory = y;
-    channel.period += 4 * channel.finePortaDownMemory;
+    AddWrapping(channel.period, 4 * channel.finePortaDownMemory);
 }
 
 void VibratoControlRow(Channel& channel, uint8_t y, Sample&) {
@@ -65,12 +66,12 @@ void SetPanningRow(Channel& channel, uint8_t y, Sample&) {
 // Up and down share one signed memory, so EA0 after EBy slides down.
 void FineVolumeSlideUpRow(Channel& channel, uint8_t y, Sample&) {
     if (y != 0) channel.fineVolSlideMemory = static_cast<int8_t>(-y);
-    channel.volume -= channel.fineVolSlideMemory;
+    AddWrapping(channel.volume, -channel.fineVolSlideMemory);
 }
 
 void FineVolumeSlideDownRow(Channel& channel, uint8_t y, Sample&) {
     if (y != 0) channel.fineVolSlideMemory = static_cast<int8_t>(y);
-    channel.volume -= channel.fineVolSlideMemory;
+    AddWrapping(channel.volume, -channel.fineVolSlideMemory);
 }
 
 // The cell's note stays read (note index, note period, envelope reset) but

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "voice_update.h"
+#include "wrap32.h"
 
 namespace modplayer {
 
@@ -66,11 +67,8 @@ EnvelopeCursor PanningCursor(Channel& ch) {
 }
 
 // Levels are 16-bit in the file, so level x 65536 and the running sum can
-// leave 32 bits on odd envelopes; they wrap as plain 32-bit words would.
-int32_t Wrap32(int64_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
-
+// leave 32 bits on odd envelopes; they wrap as plain 32-bit words would, and
+// so does the tick counter of an envelope that never reaches its next point.
 int32_t SegmentSlope(const EnvelopePoint& from, const EnvelopePoint& to) {
     const int32_t duration = to.time - from.time;
     if (duration == 0) return 0;
@@ -108,7 +106,7 @@ void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff) {
         cursor.value = Wrap32(static_cast<int64_t>(cursor.value) + cursor.slope);
     }
     cursor.output = cursor.value >> 16;
-    cursor.tick += 1;
+    AddWrapping(cursor.tick, 1);
 }
 
 }  // namespace

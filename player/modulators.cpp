@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "volume_column.h"
+#include "wrap32.h"
 
 namespace modplayer {
 
@@ -74,7 +75,7 @@ void TonePortaStep(Channel& channel) {
 // runs on across rows.
 void TremorStep(Channel& channel) {
     channel.updateFlags |= updVolume;
-    if (channel.tremorCount > channel.tremorOn) channel.volumeOffset = -channel.volume;
+    if (channel.tremorCount > channel.tremorOn) channel.volumeOffset = Wrap32(-int64_t{channel.volume});
     if (channel.tremorCount > channel.tremorOn + channel.tremorOff)
         channel.tremorCount = 0;
     else

@@ -7,6 +7,7 @@
 #include "player_state.h"
 #include "voice_update.h"
 #include "volume_column.h"
+#include "wrap32.h"
 
 namespace modplayer {
 
@@ -133,7 +134,7 @@ void TakeNoteAndInstrument(Channel& channel, const NoteCell& cell) {
 // The tremolo offset of the last tick stays in the volume once tremolo stops.
 void FoldTremolo(Channel& channel, const NoteCell& cell) {
     if (cell.effect != kEffectTremolo && channel.lastEffect == kEffectTremolo)
-        channel.volume += channel.volumeOffset;
+        AddWrapping(channel.volume, channel.volumeOffset);
     channel.lastEffect = cell.effect;
 }
 

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "volume_column.h"
+#include "wrap32.h"
 
 namespace modplayer {
 
@@ -26,7 +27,7 @@ bool SetsVolume(uint8_t byte) {
 }
 
 void SlidePanning(Channel& channel, int32_t amount) {
-    channel.panning += amount;
+    AddWrapping(channel.panning, amount);
     channel.updateFlags |= updPanning;
 }
 
@@ -49,9 +50,9 @@ void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
     }
     switch (volumeCommand >> 4) {
         case kSlideDown:
-        case kFineSlideDown: channel.volume -= y; break;
+        case kFineSlideDown: AddWrapping(channel.volume, -y); break;
         case kSlideUp:
-        case kFineSlideUp: channel.volume += y; break;
+        case kFineSlideUp: AddWrapping(channel.volume, y); break;
         case kVibratoSpeed: channel.vibSpeed = y; break;
         case kVibrato: channel.vibDepth = static_cast<int8_t>(y); break;
         case kSetPanning:
@@ -71,11 +72,11 @@ void VolumeColumnTick(Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     switch (volumeCommand >> 4) {
         case kSlideDown:
-            channel.volume -= y;
+            AddWrapping(channel.volume, -y);
             channel.updateFlags |= updVolume;
             break;
         case kSlideUp:
-            channel.volume += y;
+            AddWrapping(channel.volume, y);
             channel.updateFlags |= updVolume;
             break;
         case kVibrato:

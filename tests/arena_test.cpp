@@ -36,3 +36,31 @@ TEST(Arena, NullHeapGivesNothing) {
     EXPECT_EQ(HeapAlloc(nullptr, 8), nullptr);
     HeapDestroy(nullptr);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ARENA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARENA_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef ARENA_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+
+// Blocks share chunks, so the sanitizer sees an overrun into the next block
+// only through the gap the arena poisons after each one.
+TEST(Arena, SanitizerSeesTheBytesAfterEveryBlock) {
+    Heap* heap = HeapCreate();
+    auto* small = static_cast<char*>(HeapAlloc(heap, 13));
+    auto* next = static_cast<char*>(HeapAlloc(heap, 40));
+    auto* big = static_cast<char*>(HeapAlloc(heap, 200001));
+    EXPECT_FALSE(__asan_address_is_poisoned(small + 12));
+    EXPECT_TRUE(__asan_address_is_poisoned(small + 13));
+    EXPECT_FALSE(__asan_address_is_poisoned(next + 39));
+    EXPECT_TRUE(__asan_address_is_poisoned(next + 40));
+    EXPECT_FALSE(__asan_address_is_poisoned(big + 200000));
+    EXPECT_TRUE(__asan_address_is_poisoned(big + 200001));
+    HeapDestroy(heap);
+}
+#endif

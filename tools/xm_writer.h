@@ -103,6 +103,9 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
 inline void PutText(std::vector<uint8_t>& out, const std::string& text, std::size_t width) {
     for (std::size_t i = 0; i < width; ++i) Put8(out, i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
+// Header sizes up to this are honoured by cutting or padding the header.
+inline constexpr std::size_t kLargestPadding = 1u << 20;
+
 // Keeps exactly `size` bytes from `start` on: cut or zero-padded.
 inline void FitTo(std::vector<uint8_t>& out, std::size_t start, std::size_t size) {
     out.resize(start + size, 0);
@@ -187,7 +190,9 @@ inline void PutInstrument(std::vector<uint8_t>& out, const InstrumentDef& ins) {
     Put8(out, ins.vibratoDepth);
     Put8(out, ins.vibratoRate);
     Put16(out, ins.fadeout);
-    FitTo(out, start, headerSize);
+    // A header size beyond any real file is written as is, without its
+    // padding: the sample headers follow the fields.
+    if (headerSize <= kLargestPadding) FitTo(out, start, headerSize);
     for (const SampleDef& s : ins.samples) PutSampleHeader(out, s, ins.sampleHeaderSize);
     for (const SampleDef& s : ins.samples) out.insert(out.end(), s.data.begin(), s.data.end());
 }
@@ -240,7 +245,7 @@ inline std::vector<uint8_t> WriteXm(const ModuleDef& m) {
     // A header size beyond any real file is written as is, the data following
     // at 336 where a reader that ignores the impossible seek goes on.
     std::size_t patternStart = 60 + static_cast<std::size_t>(m.headerSize);
-    if (patternStart <= (1u << 20)) FitTo(out, 0, patternStart);
+    if (patternStart <= kLargestPadding) FitTo(out, 0, patternStart);
     for (const PatternDef& p : m.patterns) PutPattern(out, p, m.channels);
     for (const InstrumentDef& ins : m.instruments) PutInstrument(out, ins);
     return out;
