@@ -1,4 +1,5 @@
 #include "conversion_avx2.h"
+#include "vector_loops.h"
 
 #include "mixer.h"
 
@@ -83,7 +84,7 @@ AVX2 void ConvertBlock(const int64_t* mix, int16_t* out, uint32_t volume, uint32
 }  // namespace
 
 bool ConvertBlockAvx2(const int64_t* mix, int16_t* out, uint32_t volume, uint32_t& leftSum, uint32_t& rightSum) {
-    if (volume > kMaxVolume || !__builtin_cpu_supports("avx2")) return false;
+    if (volume > kMaxVolume || !VectorLoopsRun()) return false;
     ConvertBlock(mix, out, volume, leftSum, rightSum);
     return true;
 }

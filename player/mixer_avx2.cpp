@@ -1,4 +1,5 @@
 #include "mixer_avx2.h"
+#include "vector_loops.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -109,12 +110,12 @@ AVX2 uint32_t MixRamping(const MixWalk& walk, const RampingLevels& levels) {
 }  // namespace
 
 uint32_t MixWholeLevelsAvx2(const MixWalk& walk, int32_t leftFactor, int32_t rightFactor) {
-    if (!__builtin_cpu_supports("avx2")) return 0;
+    if (!VectorLoopsRun()) return 0;
     return MixWholeLevels(walk, leftFactor, rightFactor);
 }
 
 uint32_t MixRampingAvx2(const MixWalk& walk, const RampingLevels& levels) {
-    if (!__builtin_cpu_supports("avx2")) return 0;
+    if (!VectorLoopsRun()) return 0;
     return MixRamping(walk, levels);
 }
 
