@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "module_fixtures.h"
+
 namespace fuzzing {
 
 namespace {
@@ -82,21 +84,6 @@ xmw::PatternDef EffectsPattern(int channels) {
     return p;
 }
 
-xmw::ModuleDef SmallModule() {
-    xmw::ModuleDef m;
-    m.title = "seed small";
-    xmw::PatternDef p;
-    p.rows = 8;
-    p.at(0, 0, 4) = {49, 1, 0x40, 0x0C, 0x20};
-    p.at(3, 2, 4) = {61, 1, 0, 0, 0};
-    p.at(7, 3, 4) = {97, 0, 0, 0x0F, 0x03};
-    m.patterns.push_back(p);
-    xmw::InstrumentDef ins;
-    ins.samples.push_back(LoopedSample(1));
-    m.instruments.push_back(ins);
-    return m;
-}
-
 // Four orders so that the jump to order 3 lands somewhere, loops and breaks
 // between them, both frequency tables.
 xmw::ModuleDef EffectsModule(uint16_t flags) {
@@ -132,7 +119,7 @@ xmw::ModuleDef EmptyPatternsModule() {
 }  // namespace
 
 std::vector<std::pair<std::string, xmw::ModuleDef>> SeedModules() {
-    return {{"small.xm", SmallModule()},
+    return {{"small.xm", fixtures::SmallModule()},
             {"effects-linear.xm", EffectsModule(1)},
             {"effects-amiga.xm", EffectsModule(0)},
             {"empty-patterns.xm", EmptyPatternsModule()}};
