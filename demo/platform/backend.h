@@ -33,7 +33,9 @@ int32_t ScreenHeight();
 HWND MainWindow();
 void ShowWindow(const WindowSetup& setup);
 void SetWindowIcon(const TBitmap& icon);
-void Present(const TBitmap& image);  // the window's whole client area
+// Shows the part `from` of `image` with its top-left corner at (left, top)
+// of the window's client area; the rest of the window keeps what it showed.
+void Present(const TBitmap& image, const TRect& from, int32_t left, int32_t top);
 
 // Ticks arrive through WaitMessage. A timer has at most one tick waiting:
 // ticks that fall due meanwhile are dropped, never made up.

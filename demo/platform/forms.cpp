@@ -1,5 +1,7 @@
 #include "forms.h"
 
+#include <algorithm>
+
 #include "backend.h"
 #include "fonts.h"
 #include "stop_signals.h"
@@ -47,6 +49,35 @@ void TForm::Show() {
     Paint();
 }
 
+namespace {
+
+bool IsEmpty(const TRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+TRect Intersection(const TRect& a, const TRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+TRect Union(const TRect& a, const TRect& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+bool Contains(const TRect& outer, const TRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+}  // namespace
+
+TForm::Painted TForm::Record(const TImage& image) {
+    const TBitmap* picture = image.CurrentPicture();
+    if (!image.Visible || picture == nullptr) return {picture, picture != nullptr ? picture->ChangeCount() : 0, {}};
+    return {picture, picture->ChangeCount(),
+            {image.Left, image.Top, image.Left + std::min(image.Width, picture->Width()),
+             image.Top + std::min(image.Height, picture->Height())}};
+}
+
 bool TForm::NeedsPaint() const {
     if (painted_.size() != images_.size()) return true;
     for (std::size_t i = 0; i < images_.size(); ++i) {
@@ -57,25 +88,92 @@ bool TForm::NeedsPaint() const {
     return false;
 }
 
-// Composes the whole client area off screen and hands it over at once, so a
-// repaint never shows a half-drawn window.
+// True when every image is where it was, as it was, with the same picture,
+// and the form kept its size: then only the areas of pictures drawn on since
+// have changed.
+bool TForm::OnlyPicturesDrawnOn() const {
+    if (paintBuffer_ == nullptr || paintBuffer_->Width() != Width || paintBuffer_->Height() != Height) return false;
+    if (painted_.size() != images_.size()) return false;
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const Painted now = Record(*images_[i]);
+        const Painted& then = painted_[i];
+        if (now.picture != then.picture || now.area.left != then.area.left || now.area.top != then.area.top ||
+            now.area.right != then.area.right || now.area.bottom != then.area.bottom)
+            return false;
+    }
+    return true;
+}
+
 void TForm::Paint() {
     if (paintBuffer_ == nullptr || paintBuffer_->Width() != Width || paintBuffer_->Height() != Height)
         paintBuffer_ = std::make_unique<TBitmap>(Width, Height);
-    TCanvas& canvas = paintBuffer_->Canvas();
-    canvas.FillRect({0, 0, Width, Height}, Color);
-    canvas.CopyMode = SRCCOPY;
-    painted_.clear();
-    for (TImage* image : images_) {
-        const TBitmap* picture = image->CurrentPicture();
-        painted_.push_back({picture, picture != nullptr ? picture->ChangeCount() : 0});
-        if (!image->Visible || picture == nullptr) continue;
-        const int32_t width = std::min(image->Width, picture->Width());
-        const int32_t height = std::min(image->Height, picture->Height());
-        canvas.CopyRect({image->Left, image->Top, image->Left + width, image->Top + height}, picture->Canvas(),
-                        {0, 0, width, height});
+    PaintArea({0, 0, Width, Height});
+}
+
+// A frame changes one picture, a third of the window at 800 x 600; the rest
+// of the off-screen image still holds what the window shows.
+void TForm::PaintChanges() {
+    if (!OnlyPicturesDrawnOn()) {
+        Paint();
+        return;
     }
-    backend::Present(*paintBuffer_);
+    TRect changed{};
+    for (std::size_t i = 0; i < images_.size(); ++i)
+        if (painted_[i].picture != nullptr && painted_[i].picture->ChangeCount() != painted_[i].changeCount)
+            changed = Union(changed, painted_[i].area);
+    changed = Intersection(changed, {0, 0, Width, Height});
+    const TImage* alone = OnlyImageIn(changed);
+    RecordPainted();
+    if (IsEmpty(changed)) return;  // drawn on, but not shown
+    if (alone == nullptr) {
+        PaintArea(changed);
+        return;
+    }
+    // One picture covers the area and nothing lies over it: it goes to the
+    // window as it is. The off-screen image is left behind there, which does
+    // no harm: a later paint of that area composes it anew.
+    backend::Present(*alone->CurrentPicture(),
+                     {changed.left - alone->Left, changed.top - alone->Top, changed.right - alone->Left,
+                      changed.bottom - alone->Top},
+                     changed.left, changed.top);
+}
+
+// The image whose picture covers all of `area` when no other picture shows
+// there; null if there is none.
+const TImage* TForm::OnlyImageIn(const TRect& area) const {
+    const TImage* found = nullptr;
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const TRect& shown = painted_[i].area;
+        if (IsEmpty(Intersection(shown, area))) continue;
+        if (found != nullptr || !Contains(shown, area)) return nullptr;
+        found = images_[i];
+    }
+    return found;
+}
+
+void TForm::RecordPainted() {
+    painted_.clear();
+    for (TImage* image : images_) painted_.push_back(Record(*image));
+}
+
+// Composes `area` of the client area off screen and hands it over at once,
+// so a repaint never shows a half-drawn window. The form's colour is left
+// out where one picture covers the whole area anyway.
+void TForm::PaintArea(const TRect& area) {
+    TCanvas& canvas = paintBuffer_->Canvas();
+    RecordPainted();
+    bool covered = false;
+    for (const Painted& shown : painted_) covered = covered || Contains(shown.area, area);
+    if (!covered) canvas.FillRect(area, Color);
+    canvas.CopyMode = SRCCOPY;
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const TRect part = Intersection(painted_[i].area, area);
+        if (IsEmpty(part)) continue;
+        const int32_t left = images_[i]->Left, top = images_[i]->Top;
+        canvas.CopyRect(part, painted_[i].picture->Canvas(),
+                        {part.left - left, part.top - top, part.right - left, part.bottom - top});
+    }
+    backend::Present(*paintBuffer_, area, area.left, area.top);
 }
 
 // The signals are caught before anything else starts, so that from here on
@@ -114,7 +212,7 @@ void TApplication::Run() {
         case backend::MessageKind::Repaint: form->Paint(); break;
         case backend::MessageKind::Quit: terminated_ = true; break;
         }
-        if (form->NeedsPaint()) form->Paint();
+        if (form->NeedsPaint()) form->PaintChanges();
     }
     backend::StopTimers();
 }

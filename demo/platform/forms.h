@@ -83,7 +83,11 @@ public:
 
     void Show();
     bool NeedsPaint() const;
+    // The whole client area.
     void Paint();
+    // Only what changed since the last paint, where that is no more than
+    // drawing on the images' pictures; otherwise the whole client area.
+    void PaintChanges();
 
 protected:
     TImage* AddImage();
@@ -95,10 +99,19 @@ private:
     std::vector<std::unique_ptr<TObject>> components_;
     std::vector<TImage*> images_;  // in creation order, which is paint order
     std::vector<TTimer*> timers_;
+    void PaintArea(const TRect& area);
+    bool OnlyPicturesDrawnOn() const;
+    const TImage* OnlyImageIn(const TRect& area) const;
+    void RecordPainted();
+
+    // What an image showed at the last paint; `area` is where, in the
+    // client area (empty when hidden or without a picture).
     struct Painted {
         const TBitmap* picture;
         uint32_t changeCount;
+        TRect area;
     };
+    static Painted Record(const TImage& image);
     std::vector<Painted> painted_;
     std::unique_ptr<TBitmap> paintBuffer_;
 };

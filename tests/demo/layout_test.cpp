@@ -102,6 +102,29 @@ TEST_F(ShownWindow, ShowsTheLogoAndTheFrameBetweenBlackMargins) {
     }
 }
 
+// A frame presents only the picture drawn on; an image that moves has the
+// window composed anew. Images paint in creation order, so where the logo
+// is moved over the frame, the frame covers it, also once drawn on again.
+TEST_F(ShownWindow, ShowsImagesWhereTheyAreAfterTheyMove) {
+    Start();
+    RunFrames(2);
+    const auto logo = LoadPicture(kLogo);
+    ASSERT_NE(logo, nullptr);
+    Form1->Image1->Left = 57 + 20;
+    Form1->Image1->Top = 10 + 30;  // its lower rows now under the frame
+    for (int frame = 0; frame < 2; ++frame) {
+        Frames(1);
+        Form1->PaintChanges();
+        for (int32_t y = 0; y < 140; ++y)
+            for (int32_t x = 0; x < 800; ++x) {
+                TColor expected = clBlack;
+                if (y >= 99) expected = Form1->Image2->Picture().Pixel(x, y - 99);
+                else if (y >= 40 && x >= 77 && x < 77 + 686) expected = logo->Pixel(x - 77, y - 40);
+                ASSERT_EQ(Shown(x, y), expected) << x << "," << y << " in frame " << frame;
+            }
+    }
+}
+
 TEST_F(ShownWindow, LogoPictureAndGlyphSheetKeepTheirSizes) {
     Start();
     ASSERT_TRUE(Form1->Image1->HasPicture());

@@ -180,11 +180,19 @@ void SetWindowIcon(const TBitmap& icon) {
     state.window.iconHeight = icon.Height();
 }
 
-void Present(const TBitmap& image) {
-    state.presented.resize(static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.Height()));
-    for (int32_t y = 0; y < image.Height(); ++y)
-        std::copy(image.Row(y), image.Row(y) + image.Width(),
-                  state.presented.begin() + static_cast<std::ptrdiff_t>(y) * image.Width());
+// Only what is presented is taken, as a real window shows only that; a
+// window of another size starts anew, black.
+void Present(const TBitmap& image, const TRect& from, int32_t left, int32_t top) {
+    const int32_t width = std::max(state.window.width, 0), height = std::max(state.window.height, 0);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (state.presented.size() != pixels) state.presented.assign(pixels, clBlack);
+    for (int32_t y = std::max(from.top, 0); y < std::min(from.bottom, image.Height()); ++y)
+        for (int32_t x = std::max(from.left, 0); x < std::min(from.right, image.Width()); ++x) {
+            const int32_t wx = x - from.left + left, wy = y - from.top + top;
+            if (wx >= 0 && wx < width && wy >= 0 && wy < height)
+                state.presented[static_cast<std::size_t>(wy) * static_cast<std::size_t>(width) +
+                                static_cast<std::size_t>(wx)] = image.Pixel(x, y);
+        }
     ++state.presentCount;
 }
 

@@ -1,13 +1,13 @@
 // The backend on a real display through SDL: one borderless window, display
-// modes through a full-screen window, the pointer, the keyboard and timers
-// whose ticks come through SDL's event queue.
+// modes through a full-screen window, the pointer, the keyboard, and timers
+// whose ticks the message loop waits for between SDL's events.
 #include <SDL2/SDL.h>
 
-#include <atomic>
-#include <memory>
+#include <algorithm>
 #include <vector>
 
 #include "../backend.h"
+#include "sdl_choices.h"
 
 namespace platform {
 
@@ -17,35 +17,40 @@ struct PlatformWindow {
 
 namespace {
 
+// Ticks fall due on a grid of the interval from the timer's start.
 struct TimerSlot {
     int32_t id = 0;
-    SDL_TimerID timer = 0;
-    std::atomic<bool> tickWaiting{false};
+    Uint64 interval = 1;  // milliseconds
+    Uint64 due = 0;       // SDL_GetTicks64() of the next tick
 };
 
 struct State {
     PlatformWindow main;
-    Uint32 tickEvent = 0;
     bool fullScreen = false;  // a mode change is in force
     int32_t cursorCount = 0;
+    SDL_Surface* windowSurface = nullptr;  // the one the pointer was last hidden for
+    int windowSurfaceWidth = 0, windowSurfaceHeight = 0;
+    bool windowSurfaceShown = false;  // all of it at least once
+    SDL_Surface* frameSource = nullptr;    // SDL's view of the image last presented
     bool escapeWentDown = false;
-    std::vector<std::unique_ptr<TimerSlot>> timers;
+    std::vector<TimerSlot> timers;
 };
 
 State state;
 
-// Runs on SDL's timer thread. A tick already waiting in the queue absorbs
-// this one, so ticks never pile up behind a slow frame.
-Uint32 OnTimer(Uint32 interval, void* param) {
-    auto* slot = static_cast<TimerSlot*>(param);
-    if (!slot->tickWaiting.exchange(true)) {
-        SDL_Event event{};
-        event.type = state.tickEvent;
-        event.user.code = slot->id;
-        event.user.data1 = slot;
-        if (SDL_PushEvent(&event) != 1) slot->tickWaiting = false;
-    }
-    return interval;
+// The tick due first, or null without timers.
+TimerSlot* NextTick() {
+    TimerSlot* next = nullptr;
+    for (TimerSlot& slot : state.timers)
+        if (next == nullptr || slot.due < next->due) next = &slot;
+    return next;
+}
+
+// The tick due is delivered now. Ticks that fell due meanwhile, behind a
+// slow frame, count as one, which follows at once; none are made up.
+void Advance(TimerSlot& slot, Uint64 now) {
+    const Uint64 passed = (now - slot.due) / slot.interval;
+    slot.due += std::max<Uint64>(passed, 1) * slot.interval;
 }
 
 // Sees every event as it enters the queue, so a key tapped and released
@@ -67,6 +72,20 @@ bool Matches(const SDL_DisplayMode& mode, const DEVMODEA& request) {
            (!(request.dmFields & DM_DISPLAYFREQUENCY) ||
             request.dmDisplayFrequency == static_cast<uint32_t>(mode.refresh_rate)) &&
            (!(request.dmFields & DM_BITSPERPEL) || request.dmBitsPerPel == SDL_BITSPERPIXEL(mode.format));
+}
+
+// The image presented is the same one frame after frame; SDL keeps what it
+// works out for a blit from one surface to another with the surface.
+SDL_Surface* SourceSurface(const TBitmap& image) {
+    SDL_Surface*& source = state.frameSource;
+    if (source != nullptr && source->pixels == image.Row(0) && source->w == image.Width() &&
+        source->h == image.Height())
+        return source;
+    SDL_FreeSurface(source);
+    source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<TColor*>(image.Row(0)), image.Width(), image.Height(), 32,
+                                                image.Width() * static_cast<int>(sizeof(TColor)),
+                                                SDL_PIXELFORMAT_RGB888);
+    return source;
 }
 
 bool FindMode(const DEVMODEA& request, SDL_DisplayMode& found) {
@@ -111,9 +130,21 @@ int32_t ChangeDisplaySettingsA(DEVMODEA* mode, uint32_t /*flags*/) {
     return DISP_CHANGE_SUCCESSFUL;
 }
 
+// SDL hides the pointer by giving each window it has a blank cursor. A
+// window it makes later, as it does when it re-creates the window for
+// OpenGL on the first request for the window's surface, gets none, and
+// SDL_ShowCursor changes nothing when the state stays the same. Setting the
+// cursor again hands the current state to every window SDL has now.
+namespace {
+void ApplyPointerState() {
+    SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetCursor(nullptr);
+}
+}  // namespace
+
 int32_t ShowCursor(bool show) {
     state.cursorCount += show ? 1 : -1;
-    SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    ApplyPointerState();
     return state.cursorCount;
 }
 
@@ -141,20 +172,23 @@ bool Initialize(std::string& error) {
     // SIGINT and SIGTERM are the application's, caught from before SDL starts
     // until the process ends; SDL's handlers would cover only its own lifetime.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        error = std::string("cannot open the display: ") + SDL_GetError();
+    if (!sdl::AllowOnlyRealDisplays(error)) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = sdl::NoDisplayReason();
         return false;
     }
-    state.tickEvent = SDL_RegisterEvents(1);
     SDL_DisplayMode mode{};
     SDL_GetCurrentDisplayMode(0, &mode);
     state.main.window = SDL_CreateWindow("", 0, 0, std::max(mode.w, 1), std::max(mode.h, 1),
                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-    if (state.main.window == nullptr || state.tickEvent == static_cast<Uint32>(-1)) {
+    if (state.main.window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         SDL_Quit();
         return false;
     }
+    sdl::ChooseFramePath(state.main.window);
+    // The music starts later, from the form; its device is opened by then.
+    sdl::QuietSoundSystemErrors();
     SDL_AddEventWatch(WatchKeys, nullptr);
     return true;
 }
@@ -164,9 +198,11 @@ void Shutdown() {
     SDL_DelEventWatch(WatchKeys, nullptr);
     if (state.main.window != nullptr) SDL_DestroyWindow(state.main.window);
     state.main.window = nullptr;
+    state.windowSurface = nullptr;
+    SDL_FreeSurface(state.frameSource);
+    state.frameSource = nullptr;
     state.fullScreen = false;
     SDL_Quit();
-    state.timers.clear();
 }
 
 int32_t ScreenWidth() {
@@ -205,44 +241,56 @@ void SetWindowIcon(const TBitmap& icon) {
     SDL_FreeSurface(surface);
 }
 
-void Present(const TBitmap& image) {
+void Present(const TBitmap& image, const TRect& from, int32_t left, int32_t top) {
     if (image.Width() <= 0 || image.Height() <= 0) return;
     SDL_Surface* target = SDL_GetWindowSurface(state.main.window);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<TColor*>(image.Row(0)), image.Width(), image.Height(), 32,
-        image.Width() * static_cast<int>(sizeof(TColor)), SDL_PIXELFORMAT_RGB888);
-    if (target != nullptr && source != nullptr) {
-        SDL_BlitSurface(source, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(state.main.window);
+    if (target == nullptr) return;
+    if (target != state.windowSurface || target->w != state.windowSurfaceWidth ||
+        target->h != state.windowSurfaceHeight) {
+        // A new surface, maybe of a new window (ApplyPointerState), holds
+        // nothing yet: clear it, so all of it can be put on the screen.
+        state.windowSurface = target;
+        state.windowSurfaceWidth = target->w;
+        state.windowSurfaceHeight = target->h;
+        ApplyPointerState();
+        SDL_FillRect(target, nullptr, 0);
+        state.windowSurfaceShown = false;
     }
-    SDL_FreeSurface(source);
+    SDL_Surface* source = SourceSurface(image);
+    if (source == nullptr) return;
+    SDL_Rect part{from.left, from.top, from.Width(), from.Height()};
+    SDL_Rect shown{left, top, 0, 0};
+    SDL_BlitSurface(source, &part, target, &shown);  // clips both, and sets `shown` to what it wrote
+    if (!state.windowSurfaceShown) {
+        SDL_UpdateWindowSurface(state.main.window);
+        state.windowSurfaceShown = true;
+    } else if (shown.w > 0 && shown.h > 0) {
+        SDL_UpdateWindowSurfaceRects(state.main.window, &shown, 1);
+    }
 }
 
+// The loop waits for the next tick itself rather than have SDL's timer
+// thread post one: a thread fewer to wake for each frame.
 void StartTimer(int32_t id, uint32_t intervalMs) {
-    auto slot = std::make_unique<TimerSlot>();
-    slot->id = id;
-    slot->timer = SDL_AddTimer(std::max<uint32_t>(intervalMs, 1), OnTimer, slot.get());
-    if (slot->timer != 0) state.timers.push_back(std::move(slot));
+    const Uint64 interval = std::max<uint32_t>(intervalMs, 1);
+    state.timers.push_back({id, interval, SDL_GetTicks64() + interval});
 }
 
-// The slots stay allocated until SDL_Quit has ended the timer thread: a
-// callback may be running while its timer is removed.
-void StopTimers() {
-    for (auto& slot : state.timers)
-        if (slot->timer != 0) SDL_RemoveTimer(slot->timer);
-    for (auto& slot : state.timers) slot->timer = 0;
-    if (state.tickEvent != 0) SDL_FlushEvent(state.tickEvent);
-}
+void StopTimers() { state.timers.clear(); }
 
 Message WaitMessage() {
     SDL_Event event;
     for (;;) {
-        if (SDL_WaitEvent(&event) == 0) return {MessageKind::Quit, 0};
-        if (event.type == state.tickEvent) {
-            auto* slot = static_cast<TimerSlot*>(event.user.data1);
-            slot->tickWaiting = false;
-            if (slot->timer == 0) continue;
-            return {MessageKind::Tick, event.user.code};
+        TimerSlot* tick = NextTick();
+        const Uint64 now = SDL_GetTicks64();
+        if (tick != nullptr && tick->due <= now) {
+            Advance(*tick, now);
+            return {MessageKind::Tick, tick->id};
+        }
+        if (tick == nullptr) {
+            if (SDL_WaitEvent(&event) == 0) return {MessageKind::Quit, 0};
+        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(tick->due - now)) == 0) {
+            continue;  // the tick is due
         }
         if (event.type == SDL_QUIT) return {MessageKind::CloseRequest, 0};
         if (event.type == SDL_WINDOWEVENT) {
