@@ -48,9 +48,8 @@ bool AllowOnlyRealDisplays(std::string& reason) {
 std::string NoDisplayReason() {
     if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER"))
         return "no display to show the demo on: DISPLAY is not set";
-    const char* display = std::getenv("DISPLAY");
-    return std::string("cannot open the display") + (IsSet("DISPLAY") ? std::string(" ") + display : "") + ": " +
-           SDL_GetError();
+    const std::string display = IsSet("DISPLAY") ? std::string(" ") + std::getenv("DISPLAY") : "";
+    return "cannot open the display" + display + " (" + SDL_GetError() + ")";
 }
 
 }  // namespace platform::sdl
