@@ -148,7 +148,22 @@ int32_t ShowCursor(bool show) {
     return state.cursorCount;
 }
 
-bool SetCursorPos(int32_t x, int32_t y) { return SDL_WarpMouseGlobal(x, y) == 0; }
+// Pinned, the pointer mostly stays put from one frame to the next. While it
+// is over the window, which fills the screen from (0, 0), SDL follows it
+// from the window's pointer events, so whether it is still in place is known
+// without asking the server; a warp would cost a round trip to the server
+// on every frame. A move since the last events were read is answered by the
+// next frame, as one made just after this frame's pin would be.
+bool SetCursorPos(int32_t x, int32_t y) {
+    int atX = 0, atY = 0;
+    SDL_GetMouseState(&atX, &atY);
+    int windowX = -1, windowY = -1;
+    if (state.main.window != nullptr) SDL_GetWindowPosition(state.main.window, &windowX, &windowY);
+    if (SDL_GetMouseFocus() == state.main.window && state.main.window != nullptr && windowX + atX == x &&
+        windowY + atY == y)
+        return true;
+    return SDL_WarpMouseGlobal(x, y) == 0;
+}
 
 int16_t GetAsyncKeyState(int32_t virtualKey) {
     if (virtualKey != VK_ESCAPE) return 0;
