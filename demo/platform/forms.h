@@ -62,8 +62,9 @@ public:
     TFont Font;
     TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
     TWindowState WindowState = TWindowState::wsNormal;
-    // Painting always goes through an off-screen image here; the flag is
-    // kept for the form's own record.
+    // A repaint is composed off screen, or comes straight from one finished
+    // picture, so the window never shows half of one; the flag is kept for
+    // the form's own record.
     bool DoubleBuffered = false;
     std::unique_ptr<TBitmap> Icon;
 

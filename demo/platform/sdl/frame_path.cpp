@@ -1,11 +1,11 @@
 // SDL puts a window surface on the screen in one of two ways. By default it
 // draws the surface as an OpenGL texture, re-creating the window for OpenGL
 // on first use; with framebuffer acceleration off, the X driver hands the
-// pixels to the X server directly through shared memory. Where OpenGL runs
-// on a GPU the texture path is the cheap one. Where it runs in software
-// (Mesa's llvmpipe on a virtual or remote X server) the texture upload and
-// the draw cost many times what the frame itself does, so there the direct
-// path is taken.
+// pixels to the X server directly (through shared memory where the server
+// is local). Where OpenGL runs on a GPU, SDL's choice is kept. Where it runs
+// in software (Mesa's llvmpipe on a virtual or remote X server) the texture
+// upload and the draw cost several times what drawing the frame does, so
+// there the direct path is taken.
 //
 // An X server that lets its clients render on the GPU advertises DRI3, or
 // DRI2 on older drivers; Xvfb, Xvnc, Xephyr and a display forwarded over
