@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "benchmarks.h"
-#include "mixer.h"
+#include "mix/mixer.h"
 #include "modplayer.h"
-#include "sequencer.h"
-#include "song.h"
+#include "play/sequencer.h"
+#include "play/song.h"
 
 namespace bench {
 namespace {
