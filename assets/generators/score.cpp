@@ -8,9 +8,9 @@ namespace assets {
 
 namespace {
 
-constexpr uint8_t kKeyOff = 97;
+constexpr uint8_t kKeyOff = xm::kKeyOffNote;
 constexpr uint8_t kNoteC4 = 49;
-constexpr uint8_t kTonePortamento = 3;
+constexpr uint8_t kTonePortamento = xm::Effect::tonePortamento;
 
 struct Bar {
     std::vector<xmw::Cell> steps;

@@ -29,8 +29,8 @@ void ClampEnvelope(uint8_t& pointCount, uint8_t& flags, uint8_t sustain, uint8_t
         flags = 0;
         return;
     }
-    if (sustain >= pointCount) flags &= static_cast<uint8_t>(~envSustain);
-    if (loopStart >= pointCount || loopEnd >= pointCount) flags &= static_cast<uint8_t>(~envLoop);
+    if (sustain >= pointCount) flags &= static_cast<uint8_t>(~xm::envelopeSustain);
+    if (loopStart >= pointCount || loopEnd >= pointCount) flags &= static_cast<uint8_t>(~xm::envelopeLoop);
 }
 
 void TidyInstrument(Instrument& instrument) {

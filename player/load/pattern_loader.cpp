@@ -11,7 +11,6 @@ namespace {
 constexpr int32_t kPatternHeaderBytes = 9;  // whatever length the header claims
 constexpr uint16_t kMaxRows = 256;
 constexpr uint16_t kMissingPatternRows = 64;
-constexpr uint8_t kPackedCell = 0x80;
 constexpr int kCellFields = 5;
 
 NoteCell* AllocateCells(uint32_t rows) {
@@ -26,7 +25,7 @@ void UnpackCell(NoteCell& cell) {
     uint8_t lead = 0;
     moduleSource.read(&lead, 1);
     auto* fields = reinterpret_cast<uint8_t*>(&cell);
-    if (lead & kPackedCell) {
+    if (lead & xm::kPackedCellMark) {
         for (int field = 0; field < kCellFields; ++field)
             if (lead & (1 << field)) moduleSource.read(fields + field, 1);
     } else {

@@ -11,9 +11,6 @@ namespace modplayer {
 
 namespace {
 
-constexpr uint8_t kFourBitPacking = 0xAD;
-constexpr uint8_t kForwardLoop = 1;
-constexpr uint8_t kPingPongLoop = 2;
 constexpr int32_t kDeltaTableBytes = 16;
 constexpr uint32_t kPackedChunkBytes = 1024;
 
@@ -66,16 +63,16 @@ void DecodeSixteenBitDeltas(Sample& sample) {
 // follows it in play order.
 void FixLoopEnd(Sample& sample) {
     uint32_t loopEnd = sample.loopStart + sample.loopLength;
-    if (sample.loopType == kPingPongLoop)
+    if (sample.loopType == xm::pingPongLoop)
         sample.data[loopEnd] = sample.data[loopEnd - 1];
-    else if (sample.loopType == kForwardLoop)
+    else if (sample.loopType == xm::forwardLoop)
         sample.data[loopEnd] = sample.data[sample.loopStart];
 }
 
 }  // namespace
 
 void ReadSampleData(Sample& sample) {
-    if (sample.packing == kFourBitPacking)
+    if (sample.packing == xm::kFourBitPackingMark)
         DecodeFourBitPacked(sample);
     else if (sample.is16Bit)
         DecodeSixteenBitDeltas(sample);

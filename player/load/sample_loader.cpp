@@ -12,8 +12,6 @@ namespace {
 
 constexpr uint32_t kSampleHeaderBytes = 40;
 constexpr uint32_t kMaxSampleLength = 1u << 22;  // frames
-constexpr uint8_t kSixteenBitType = 0x10;
-constexpr uint8_t kLoopTypeMask = 3;
 
 struct SampleHeader {
     uint32_t length, loopStart, loopLength;  // frames
@@ -41,18 +39,18 @@ SampleHeader ReadSampleHeader(uint32_t headerSize) {
 // Lengths in the file are bytes; 16-bit data has half as many frames, and
 // the last byte of an odd byte length is not read.
 void ClampLoop(SampleHeader& header, uint8_t& loopType) {
-    if (header.type & kSixteenBitType) {
+    if (header.type & xm::kSixteenBitSample) {
         header.length >>= 1;
         header.loopStart >>= 1;
         header.loopLength >>= 1;
     }
     header.loopStart = std::min(header.loopStart, header.length);
     header.loopLength = std::min(header.loopLength, header.length - header.loopStart);
-    loopType = header.type & kLoopTypeMask;
-    if (loopType == 0 || header.loopLength == 0) {
+    loopType = header.type & xm::kLoopTypeMask;
+    if (loopType == xm::noLoop || header.loopLength == 0) {
         header.loopStart = 0;
         header.loopLength = header.length;
-        loopType = 0;
+        loopType = xm::noLoop;
     }
 }
 
@@ -66,7 +64,7 @@ Sample* AllocateSample(const SampleHeader& header, uint8_t loopType) {
     sample->loopLength = header.loopLength;
     sample->volume = header.volume;
     sample->finetune = header.finetune;
-    sample->is16Bit = (header.type & kSixteenBitType) ? 1 : 0;
+    sample->is16Bit = (header.type & xm::kSixteenBitSample) ? 1 : 0;
     sample->panning = header.panning;
     sample->relativeNote = header.relativeNote;
     sample->packing = header.packing;

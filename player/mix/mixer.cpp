@@ -22,9 +22,6 @@ constexpr uint32_t kStandInStepFraction = 3579136;
 constexpr uint16_t kRampFrames = 128;
 constexpr int kRampShift = 7;  // divides by kRampFrames
 
-constexpr uint8_t kForwardLoop = 1;
-constexpr uint8_t kPingPongLoop = 2;
-
 int64_t ToUnits(int64_t frames) { return frames * (int64_t{1} << kFractionBits); }
 
 int64_t PlayPosition(const Voice& voice) { return ToUnits(voice.position) + voice.positionFraction; }
@@ -248,9 +245,9 @@ void ReflectPingPongLoop(Voice& voice, const Sample& sample) {
 void HandleBoundary(Voice& voice, const Sample& sample) {
     // The loader never leaves a loop of length 0; the test spares a division by it.
     const bool looped = sample.loopLength != 0;
-    if (looped && sample.loopType == kForwardLoop) {
+    if (looped && sample.loopType == xm::forwardLoop) {
         WrapForwardLoop(voice, sample);
-    } else if (looped && sample.loopType == kPingPongLoop) {
+    } else if (looped && sample.loopType == xm::pingPongLoop) {
         ReflectPingPongLoop(voice, sample);
     } else {
         EndVoice(voice);

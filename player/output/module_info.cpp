@@ -21,7 +21,7 @@ void CopyHeader(ModuleInfo& info) {
     info.restart = song.restartPosition;
     info.speed = song.defaultSpeed;
     info.bpm = song.defaultBpm;
-    info.linearFrequencies = (song.flags & linearFrequencies) != 0;
+    info.linearFrequencies = (song.flags & xm::kLinearFrequencies) != 0;
 }
 
 // Each tick lasts what RenderBlock gives it: samplesPerTick as it stands

@@ -141,7 +141,7 @@ void GlobalVolumeSlideRow(Channel&, uint8_t param, Sample&, const Instrument&) {
 
 // Moves the volume envelope to tick `param`, as if it had run there.
 void EnvelopePositionRow(Channel& channel, uint8_t param, Sample&, const Instrument& instrument) {
-    if ((instrument.volumeEnvelopeFlags & envOn) == 0) return;
+    if ((instrument.volumeEnvelopeFlags & xm::envelopeOn) == 0) return;
     SetVolumeEnvelopePosition(channel, instrument, param);
 }
 
@@ -228,7 +228,7 @@ void ArpeggioTick(Channel& channel, const NoteCell& cell, Sample& sample) {
         case 1: semitones = High(cell.effectParam); break;
         default: semitones = Low(cell.effectParam); break;
     }
-    if (song.flags & linearFrequencies)
+    if (song.flags & xm::kLinearFrequencies)
         channel.periodOffset = 64 * semitones;
     else
         channel.periodOffset = AmigaPeriod(channel.realNote + semitones, sample) -

@@ -39,9 +39,9 @@ int32_t IndexOrAbsent(bool enabled, uint8_t index, int32_t count) {
 EnvelopeShape MakeShape(const EnvelopePoint* points, uint8_t pointCount, uint8_t flags,
                         uint8_t sustain, uint8_t loopStart, uint8_t loopEnd) {
     const int32_t count = std::min<int32_t>(pointCount, kStoredPoints);
-    EnvelopeShape shape{points, count, IndexOrAbsent(flags & envSustain, sustain, count), kAbsent,
+    EnvelopeShape shape{points, count, IndexOrAbsent(flags & xm::envelopeSustain, sustain, count), kAbsent,
                         kAbsent};
-    if ((flags & envLoop) && loopStart < count && loopEnd < count) {
+    if ((flags & xm::envelopeLoop) && loopStart < count && loopEnd < count) {
         shape.loopStart = loopStart;
         shape.loopEnd = loopEnd;
     }

@@ -28,7 +28,7 @@ int64_t PlainAmigaPeriod(int32_t note) {
 }  // namespace
 
 int32_t NotePeriod(int32_t realNote, const Sample& sample) {
-    if (!(song.flags & linearFrequencies)) return AmigaPeriod(realNote, sample);
+    if (!(song.flags & xm::kLinearFrequencies)) return AmigaPeriod(realNote, sample);
     return 7680 - 64 * realNote - sample.finetune / 2;
 }
 

@@ -18,13 +18,7 @@ namespace {
 // heard in full.
 constexpr int32_t kOrderListEnded = -2;
 
-constexpr uint8_t kNoteKeyOff = 97;
-constexpr uint8_t kEffectTonePorta = 0x03;
-constexpr uint8_t kEffectTonePortaVolSlide = 0x05;
-constexpr uint8_t kEffectTremolo = 0x07;
-constexpr uint8_t kEffectKeyOff = 0x14;
-constexpr uint8_t kLastEffectWithTicks = 0x1D;
-constexpr uint8_t kVolumeTonePorta = 0xF0;
+constexpr uint8_t kLastEffectWithTicks = xm::Effect::tremor;
 
 // What a channel plays when its instrument number names nothing: every note
 // maps to the empty sample, no envelope is on.
@@ -119,11 +113,11 @@ void AdvancePosition(const Pattern& pattern) {
 }
 
 bool HasTonePorta(const NoteCell& cell) {
-    return cell.effect == kEffectTonePorta || cell.effect == kEffectTonePortaVolSlide ||
-           cell.volumeCommand >= kVolumeTonePorta;
+    return cell.effect == xm::Effect::tonePortamento || cell.effect == xm::Effect::tonePortamentoVolumeSlide ||
+           cell.volumeCommand >> 4 == xm::VolumeCommand::tonePortamentoSpeed;
 }
 
-bool IsNote(uint8_t note) { return note >= 1 && note < kNoteKeyOff; }
+bool IsNote(uint8_t note) { return note >= xm::kFirstNote && note < xm::kKeyOffNote; }
 
 void TakeNoteAndInstrument(Channel& channel, const NoteCell& cell) {
     if (HasTonePorta(cell)) return;
@@ -133,7 +127,7 @@ void TakeNoteAndInstrument(Channel& channel, const NoteCell& cell) {
 
 // The tremolo offset of the last tick stays in the volume once tremolo stops.
 void FoldTremolo(Channel& channel, const NoteCell& cell) {
-    if (cell.effect != kEffectTremolo && channel.lastEffect == kEffectTremolo)
+    if (cell.effect != xm::Effect::tremolo && channel.lastEffect == xm::Effect::tremolo)
         AddWrapping(channel.volume, channel.volumeOffset);
     channel.lastEffect = cell.effect;
 }
@@ -167,8 +161,8 @@ void Fadeout(Channel& channel, const Instrument& instrument) {
 }
 
 void RunEnvelopes(Channel& channel, const Instrument& instrument) {
-    if (instrument.volumeEnvelopeFlags & envOn) EnvelopeStep(channel, instrument, EnvelopeKind::volume);
-    if (instrument.panningEnvelopeFlags & envOn) EnvelopeStep(channel, instrument, EnvelopeKind::panning);
+    if (instrument.volumeEnvelopeFlags & xm::envelopeOn) EnvelopeStep(channel, instrument, EnvelopeKind::volume);
+    if (instrument.panningEnvelopeFlags & xm::envelopeOn) EnvelopeStep(channel, instrument, EnvelopeKind::panning);
 }
 
 void ProcessCellRow(Channel& channel, const NoteCell& cell) {
@@ -183,12 +177,12 @@ void ProcessCellRow(Channel& channel, const NoteCell& cell) {
     if (IsNote(cell.note)) StartNote(channel, cell, sample);
     if (cell.instrument != 0) ResetToInstrument(channel, sample);
     VolumeColumnRow(channel, cell.volumeCommand);
-    if (cell.note >= kNoteKeyOff || cell.effect == kEffectKeyOff) channel.keyOff = 1;
-    if (instrument.volumeEnvelopeFlags & envOn)
+    if (cell.note >= xm::kKeyOffNote || cell.effect == xm::Effect::keyOff) channel.keyOff = 1;
+    if (instrument.volumeEnvelopeFlags & xm::envelopeOn)
         EnvelopeStep(channel, instrument, EnvelopeKind::volume);
     else if (channel.keyOff)
         channel.envVolume = 0;  // a released note without volume envelope is cut
-    if (instrument.panningEnvelopeFlags & envOn) EnvelopeStep(channel, instrument, EnvelopeKind::panning);
+    if (instrument.panningEnvelopeFlags & xm::envelopeOn) EnvelopeStep(channel, instrument, EnvelopeKind::panning);
     if (channel.keyOff) Fadeout(channel, instrument);
     EffectRow(channel, cell.effect, cell.effectParam, sample, instrument);
     UpdateVoice(channel, sample, instrument);

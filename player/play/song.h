@@ -9,14 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "play/xm_format.h"
+
 namespace modplayer {
 
 // One pattern cell: five bytes, no gaps, so a row is found by multiplication.
 struct NoteCell {
-    uint8_t note;           // 0 none, 1..96 C-0..B-7, 97 key-off, others as read
+    uint8_t note;           // 0 none, 1..96 C-0..B-7, xm::kKeyOffNote, others as read
     uint8_t instrument;     // 0 none, else 1-based
     uint8_t volumeCommand;  // volume-column byte
-    uint8_t effect;
+    uint8_t effect;         // xm::Effect
     uint8_t effectParam;
 };
 static_assert(sizeof(NoteCell) == 5, "cells are packed five-byte records");
@@ -43,8 +45,8 @@ struct Sample {
     uint8_t is16Bit;
     uint8_t panning;
     int8_t relativeNote;
-    uint8_t packing;   // 0xAD marks 4-bit delta-packed data
-    uint8_t loopType;  // 0 none, 1 forward, 2 ping-pong, 3 as read (ends at the loop end)
+    uint8_t packing;   // xm::kFourBitPackingMark marks 4-bit delta-packed data
+    uint8_t loopType;  // xm::LoopType, or 3 as read (ends at the loop end)
     uint8_t spare;
     int16_t data[];    // length + 3 values
 };
@@ -67,7 +69,7 @@ struct Instrument {
     uint8_t panningSustainPoint;
     uint8_t panningLoopStart;
     uint8_t panningLoopEnd;
-    uint8_t volumeEnvelopeFlags;   // bit 0 on, bit 1 sustain, bit 2 loop
+    uint8_t volumeEnvelopeFlags;   // xm::EnvelopeFlag bits
     uint8_t panningEnvelopeFlags;
     uint8_t vibratoType;
     uint8_t vibratoSweep;
@@ -79,10 +81,6 @@ static_assert(offsetof(Instrument, fadeout) - offsetof(Instrument, sampleMap) ==
               "instrument fields mirror the 208 header bytes from offset 33");
 static_assert(sizeof(Instrument) - offsetof(Instrument, sampleMap) == 208,
               "instrument fields mirror the 208 header bytes from offset 33");
-
-inline constexpr uint8_t envOn = 1;
-inline constexpr uint8_t envSustain = 2;
-inline constexpr uint8_t envLoop = 4;
 
 struct Voice;
 
@@ -192,7 +190,7 @@ struct Song {
     uint16_t restartPosition;
     uint16_t patternCount;
     uint16_t instrumentCount;  // only the low byte counts
-    uint16_t flags;            // bit 0: linear frequency table
+    uint16_t flags;            // xm::kLinearFrequencies
     uint16_t defaultSpeed;
     uint16_t defaultBpm;
     uint8_t orderTable[256];
@@ -209,8 +207,6 @@ struct Song {
     int32_t nextRow;    // -1 none
     uint8_t globalVolumeSlideMemory;
 };
-
-inline constexpr uint16_t linearFrequencies = 1;
 
 extern Song song;
 extern char title[24];  // at most 20 characters, zero-terminated

@@ -140,7 +140,7 @@ uint32_t LinearFrequency(const Channel& channel) {
 uint32_t Frequency(const Channel& channel) {
     const int64_t sum = static_cast<int64_t>(channel.period) + channel.periodOffset;
     if (sum <= 0) return kLowestFrequency;
-    if (song.flags & linearFrequencies) return LinearFrequency(channel);
+    if (song.flags & xm::kLinearFrequencies) return LinearFrequency(channel);
     return static_cast<uint32_t>(kAmigaClock / static_cast<uint64_t>(sum));
 }
 

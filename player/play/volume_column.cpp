@@ -7,23 +7,11 @@ namespace modplayer {
 
 namespace {
 
-// The command is the high nibble of the byte, its parameter the low one;
-// setting the volume (0x10..0x50) spans several nibbles and is tested apart.
-enum Command : uint8_t {
-    kSlideDown = 0x6,
-    kSlideUp = 0x7,
-    kFineSlideDown = 0x8,
-    kFineSlideUp = 0x9,
-    kVibratoSpeed = 0xA,
-    kVibrato = 0xB,
-    kSetPanning = 0xC,
-    kPanningLeft = 0xD,
-    kPanningRight = 0xE,
-    kTonePorta = 0xF,
-};
+using xm::VolumeCommand;
 
+// Setting the volume spans several high nibbles and is tested apart.
 bool SetsVolume(uint8_t byte) {
-    return byte >= 0x10 && byte <= 0x50;
+    return byte >= xm::kSetVolumeFirst && byte <= xm::kSetVolumeLast;
 }
 
 void SlidePanning(Channel& channel, int32_t amount) {
@@ -45,23 +33,23 @@ void SetUpTonePorta(Channel& channel, uint8_t speed) {
 void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     if (SetsVolume(volumeCommand)) {
-        channel.volume = volumeCommand - 0x10;
+        channel.volume = volumeCommand - xm::kSetVolumeFirst;
         return;
     }
     switch (volumeCommand >> 4) {
-        case kSlideDown:
-        case kFineSlideDown: AddWrapping(channel.volume, -y); break;
-        case kSlideUp:
-        case kFineSlideUp: AddWrapping(channel.volume, y); break;
-        case kVibratoSpeed: channel.vibSpeed = y; break;
-        case kVibrato: channel.vibDepth = static_cast<int8_t>(y); break;
-        case kSetPanning:
+        case VolumeCommand::volumeSlideDown:
+        case VolumeCommand::fineVolumeDown: AddWrapping(channel.volume, -y); break;
+        case VolumeCommand::volumeSlideUp:
+        case VolumeCommand::fineVolumeUp: AddWrapping(channel.volume, y); break;
+        case VolumeCommand::vibratoSpeed: channel.vibSpeed = y; break;
+        case VolumeCommand::vibratoDepth: channel.vibDepth = static_cast<int8_t>(y); break;
+        case VolumeCommand::panningSet:
             channel.panning = 16 * y;
             channel.updateFlags |= updPanning;
             break;
-        case kPanningLeft: SlidePanning(channel, -y); break;
-        case kPanningRight: SlidePanning(channel, y); break;
-        case kTonePorta: SetUpTonePorta(channel, y); break;
+        case VolumeCommand::panningSlideLeft: SlidePanning(channel, -y); break;
+        case VolumeCommand::panningSlideRight: SlidePanning(channel, y); break;
+        case VolumeCommand::tonePortamentoSpeed: SetUpTonePorta(channel, y); break;
         default: break;
     }
 }
@@ -71,21 +59,21 @@ void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
 void VolumeColumnTick(Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     switch (volumeCommand >> 4) {
-        case kSlideDown:
+        case VolumeCommand::volumeSlideDown:
             AddWrapping(channel.volume, -y);
             channel.updateFlags |= updVolume;
             break;
-        case kSlideUp:
+        case VolumeCommand::volumeSlideUp:
             AddWrapping(channel.volume, y);
             channel.updateFlags |= updVolume;
             break;
-        case kVibrato:
+        case VolumeCommand::vibratoDepth:
             channel.vibDepth = static_cast<int8_t>(y);
             VibratoStep(channel);
             break;
-        case kPanningLeft: SlidePanning(channel, -y); break;
-        case kPanningRight: SlidePanning(channel, y); break;
-        case kTonePorta: TonePortaStep(channel); break;
+        case VolumeCommand::panningSlideLeft: SlidePanning(channel, -y); break;
+        case VolumeCommand::panningSlideRight: SlidePanning(channel, y); break;
+        case VolumeCommand::tonePortamentoSpeed: TonePortaStep(channel); break;
         default: break;
     }
 }

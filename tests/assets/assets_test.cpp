@@ -147,7 +147,7 @@ TEST_F(Tune, HoldsTenPatternsAndSevenEightBitSamplesAndNothingMore) {
     EXPECT_EQ(tune.patternRows, std::vector<uint32_t>(10, 64));
     EXPECT_EQ(tune.sampleCounts, std::vector<uint32_t>(7, 1));
     for (uint32_t type : tune.sampleTypes) EXPECT_EQ(type & 0x10, 0u) << "8-bit data";
-    for (uint32_t packing : tune.samplePacking) EXPECT_NE(packing, 0xADu) << "plain deltas, not 4-bit packed";
+    for (uint32_t packing : tune.samplePacking) EXPECT_NE(packing, uint32_t{xm::kFourBitPackingMark}) << "plain deltas, not 4-bit packed";
 }
 
 TEST_F(Tune, PlaysEveryInstrumentWithEnvelopesAndTheEffectsItShowsOff) {

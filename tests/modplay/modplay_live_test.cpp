@@ -156,7 +156,7 @@ xmw::ModuleDef SongOfRows(uint16_t rows) {
 // less than the player renders before it starts the device.
 xmw::ModuleDef ShortSongThatLoopsByJump() {
     xmw::ModuleDef module = SongOfRows(8);
-    module.patterns[0].at(7, 0, 1) = {0, 0, 0, 0x0B, 0};
+    module.patterns[0].at(7, 0, 1) = {0, 0, 0, xm::Effect::positionJump, 0};
     return module;
 }
 

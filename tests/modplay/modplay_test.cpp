@@ -69,7 +69,7 @@ uint32_t Le32(const std::string& bytes, std::size_t at) {
 std::string ShortModuleFile() {
     xmw::PatternDef pattern = fixtures::Pattern(8);
     pattern.at(0, 0, 1) = {fixtures::kNoteC4, 1, 0, 0, 0};
-    pattern.at(4, 0, 1) = {0, 0, 0, 0x0F, 1};  // speed 1 from row 4: 4 x 2 + 4 x 1 ticks
+    pattern.at(4, 0, 1) = {0, 0, 0, xm::Effect::speedOrTempo, 1};  // speed 1 from row 4: 4 x 2 + 4 x 1 ticks
     const std::string path = Temp("short.xm");
     WriteFile(path, xmw::WriteXm(fixtures::Module(1, {pattern}, 2)));
     return path;

@@ -23,9 +23,9 @@ inline xmw::ModuleDef SmallModule() {
     m.title = "small";
     xmw::PatternDef p;
     p.rows = 8;
-    p.at(0, 0, 4) = {49, 1, 0x40, 0x0C, 0x20};
+    p.at(0, 0, 4) = {49, 1, 0x40, xm::Effect::setVolume, 0x20};
     p.at(3, 2, 4) = {61, 1, 0, 0, 0};
-    p.at(7, 3, 4) = {97, 0, 0, 0x0F, 0x03};
+    p.at(7, 3, 4) = {xm::kKeyOffNote, 0, 0, xm::Effect::speedOrTempo, 0x03};
     m.patterns.push_back(p);
     xmw::InstrumentDef ins;
     std::vector<int8_t> frames;

@@ -15,7 +15,7 @@
 namespace fixtures {
 
 constexpr int kNoteC4 = 49;  // cell note of C-4
-constexpr uint8_t kKeyOff = 97;
+constexpr uint8_t kKeyOff = xm::kKeyOffNote;
 
 // A looping square wave, loud enough to be heard in every block.
 inline xmw::SampleDef SquareSample(uint8_t volume = 64, uint8_t panning = 128) {

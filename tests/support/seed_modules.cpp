@@ -34,7 +34,7 @@ xmw::SampleDef Sample16(uint8_t loopType) {
     s.data = xmw::Delta16(Saw16(48));
     s.loopStartBytes = 8;
     s.loopLengthBytes = 64;
-    s.type = static_cast<uint8_t>(0x10 | loopType);
+    s.type = static_cast<uint8_t>(xm::kSixteenBitSample | loopType);
     return s;
 }
 
@@ -66,8 +66,29 @@ xmw::InstrumentDef FullInstrument() {
 // Every effect and volume-column command, one per row, in turn over the
 // channels.
 xmw::PatternDef EffectsPattern(int channels) {
-    static const uint8_t kEffects[] = {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xA,
-                                       0xC, 0xE, 0xF, 16, 17, 20, 21, 25, 27, 29, 33};
+    using xm::Effect;
+    static const uint8_t kEffects[] = {Effect::arpeggio,
+                                       Effect::portamentoUp,
+                                       Effect::portamentoDown,
+                                       Effect::tonePortamento,
+                                       Effect::vibrato,
+                                       Effect::tonePortamentoVolumeSlide,
+                                       Effect::vibratoVolumeSlide,
+                                       Effect::tremolo,
+                                       Effect::setPanning,
+                                       Effect::sampleOffset,
+                                       Effect::volumeSlide,
+                                       Effect::setVolume,
+                                       Effect::extended,
+                                       Effect::speedOrTempo,
+                                       Effect::globalVolume,
+                                       Effect::globalVolumeSlide,
+                                       Effect::keyOff,
+                                       Effect::envelopePosition,
+                                       Effect::panningSlide,
+                                       Effect::multiRetrig,
+                                       Effect::tremor,
+                                       Effect::extraFinePortamento};
     static const uint8_t kExtended[] = {0x12, 0x23, 0x31, 0x42, 0x61, 0x72, 0x98, 0xA2, 0xB1, 0xC3, 0xD2, 0xE2};
     static const uint8_t kVolumeColumn[] = {0x30, 0x65, 0x72, 0x83, 0x94, 0xA3, 0xB2, 0xC8, 0xD3, 0xE2, 0xF4};
     xmw::PatternDef p;
@@ -76,11 +97,11 @@ xmw::PatternDef EffectsPattern(int channels) {
     for (int row = 0; row < 64; ++row) {
         const int channel = row % channels;
         const uint8_t effect = kEffects[row % sizeof kEffects];
-        const uint8_t param = effect == 0xE ? kExtended[extended++ % sizeof kExtended] : static_cast<uint8_t>(row * 7 + 3);
+        const uint8_t param = effect == Effect::extended ? kExtended[extended++ % sizeof kExtended] : static_cast<uint8_t>(row * 7 + 3);
         const uint8_t note = row % 3 == 0 ? static_cast<uint8_t>(25 + row) : 0;
         p.at(row, channel, channels) = {note, 1, kVolumeColumn[row % sizeof kVolumeColumn], effect, param};
     }
-    p.at(63, 0, channels).note = 97;
+    p.at(63, 0, channels).note = xm::kKeyOffNote;
     return p;
 }
 

@@ -37,12 +37,17 @@ using fixtures::kNoteC4;
 constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin32 = std::numeric_limits<int32_t>::min();
 
-constexpr uint8_t kArpeggio = 0x00, kPortaUp = 0x01, kPortaDown = 0x02, kTonePorta = 0x03, kVibrato = 0x04,
-                  kTonePortaSlide = 0x05, kTremolo = 0x07, kSampleOffset = 0x09, kVolumeSlide = 0x0A,
-                  kPositionJump = 0x0B, kSetVolume = 0x0C, kPatternBreak = 0x0D, kExtended = 0x0E,
-                  kSpeedTempo = 0x0F, kGlobalVolume = 0x10, kGlobalSlide = 0x11, kKeyOffEffect = 0x14,
-                  kEnvelopePosition = 0x15, kPanSlide = 0x19, kMultiRetrig = 0x1B, kTremor = 0x1D,
-                  kExtraFine = 0x21;
+using xm::Effect;
+constexpr uint8_t kArpeggio = Effect::arpeggio, kPortaUp = Effect::portamentoUp, kPortaDown = Effect::portamentoDown,
+                  kTonePorta = Effect::tonePortamento, kVibrato = Effect::vibrato,
+                  kTonePortaSlide = Effect::tonePortamentoVolumeSlide, kTremolo = Effect::tremolo,
+                  kSampleOffset = Effect::sampleOffset, kVolumeSlide = Effect::volumeSlide,
+                  kPositionJump = Effect::positionJump, kSetVolume = Effect::setVolume,
+                  kPatternBreak = Effect::patternBreak, kExtended = Effect::extended, kSpeedTempo = Effect::speedOrTempo,
+                  kGlobalVolume = Effect::globalVolume, kGlobalSlide = Effect::globalVolumeSlide,
+                  kKeyOffEffect = Effect::keyOff, kEnvelopePosition = Effect::envelopePosition,
+                  kPanSlide = Effect::panningSlide, kMultiRetrig = Effect::multiRetrig, kTremor = Effect::tremor,
+                  kExtraFine = Effect::extraFinePortamento;
 
 constexpr int kBlockValues = MOD_BLOCK_FRAMES * 2;
 

@@ -262,9 +262,9 @@ TEST_F(Loader, CellsUnpackPackedAndRawAlike) {
         m.patterns[0].packing = packing;
         m.patterns[0].at(2, 1, 4) = {0, 1, 0, 0, 0};
         m.patterns[0].at(2, 2, 4) = {0, 0, 0x10, 0, 0};
-        m.patterns[0].at(2, 3, 4) = {0, 0, 0, 0x0E, 0};
+        m.patterns[0].at(2, 3, 4) = {0, 0, 0, xm::Effect::extended, 0};
         m.patterns[0].at(4, 0, 4) = {0, 0, 0, 0, 0xFF};
-        m.patterns[0].at(4, 1, 4) = {96, 1, 0xFF, 0x21, 0x80};
+        m.patterns[0].at(4, 1, 4) = {96, 1, 0xFF, xm::Effect::extraFinePortamento, 0x80};
         ASSERT_TRUE(LoadFromMemory(m));
         const NoteCell* cells = song.patterns[0].cells;
         for (uint32_t row = 0; row < 8; ++row)

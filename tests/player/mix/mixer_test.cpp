@@ -45,8 +45,8 @@ public:
         for (uint32_t i = 0; i < shape.length; ++i)
             sample_->data[i] = shape.data.empty() ? 2 : shape.data[i];
         const uint32_t loopEnd = shape.loopStart + shape.loopLength;
-        if (shape.loopType == 1) sample_->data[loopEnd] = sample_->data[shape.loopStart];
-        if (shape.loopType == 2) sample_->data[loopEnd] = sample_->data[loopEnd - 1];
+        if (shape.loopType == xm::forwardLoop) sample_->data[loopEnd] = sample_->data[shape.loopStart];
+        if (shape.loopType == xm::pingPongLoop) sample_->data[loopEnd] = sample_->data[loopEnd - 1];
     }
     Sample* get() const { return sample_; }
 
@@ -146,10 +146,10 @@ const std::vector<MixCase> kMixCases = {
      {.length = 10, .loopLength = 10}, {.position = 11, .stepWhole = 0, .targetLeft = 50}, 16,
      {.unchanged = true}},
     {"backward voice below its loop start is left alone",
-     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = 2}, {.position = 9, .backward = 1}, 16,
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 9, .backward = 1}, 16,
      {.unchanged = true}},
     {"backward voice past the end of its sample is left alone",
-     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = 2}, {.position = 40, .fraction = 1, .backward = 1},
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 40, .fraction = 1, .backward = 1},
      16, {.unchanged = true}},
 
     {"ramp from 0 toward 100 on the left, first frame at the old level",
@@ -186,48 +186,48 @@ const std::vector<MixCase> kMixCases = {
      {{0, 128, 0}, {1, 128, 0}}, 2},
 
     {"forward loop wraps to the loop start keeping the fraction",
-     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = 1}, {.position = 29, .stepFraction = kHalf}, 1,
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::forwardLoop}, {.position = 29, .stepFraction = kHalf}, 1,
      {.position = 10, .fraction = kHalf}},
     {"forward loop goes on after the wrap",
-     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = 1}, {.position = 29, .stepFraction = kHalf}, 2,
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::forwardLoop}, {.position = 29, .stepFraction = kHalf}, 2,
      {.position = 12, .fraction = 0},
      {{0, 128, 0}, {1, 128, 0}}},
     {"forward loop shorter than the step wraps by whole loops",
-     {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = 1}, {.position = 11, .stepWhole = 4, .stepFraction = kQuarter},
+     {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = xm::forwardLoop}, {.position = 11, .stepWhole = 4, .stepFraction = kQuarter},
      1, {.position = 11, .fraction = kQuarter}},
     {"forward-loop voice started past the loop end plays to the sample end",
-     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = 1}, {.position = 38}, 3,
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::forwardLoop}, {.position = 38}, 3,
      {.position = 21, .fraction = 0},
      {{0, 128, 0}, {1, 128, 0}, {2, 128, 0}}},
 
     {"ping-pong reflects at the loop end one unit short",
-     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = 2},
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop},
      {.position = 28, .fraction = kQuarter, .stepFraction = kHalf}, 2,
      {.position = 28, .fraction = 0xBFFFFFFFu, .backward = 1}},
     {"ping-pong reflects below a loop starting at 0 and keeps playing",
-     {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = 2},
+     {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = xm::pingPongLoop},
      {.position = 1, .fraction = kQuarter, .stepFraction = kHalf, .backward = 1}, 1,
      {.position = 0, .fraction = kQuarter - 1, .backward = 0}},
     {"ping-pong goes on forward after reflecting at 0",
-     {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = 2},
+     {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = xm::pingPongLoop},
      {.position = 1, .fraction = kQuarter, .stepFraction = kHalf, .backward = 1}, 3,
      {.position = 3, .fraction = kQuarter - 1, .backward = 0},
      {{0, 128, 0}, {1, 128, 0}, {2, 128, 0}}},
     {"ping-pong landing exactly on the loop start turns one unit below it",
-     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = 2}, {.position = 12, .backward = 1}, 2,
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 12, .backward = 1}, 2,
      {.position = 9, .fraction = 0xFFFFFFFFu, .backward = 0}},
     {"ping-pong landing exactly on frame 0 turns there",
-     {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = 2}, {.position = 2, .backward = 1}, 3,
+     {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 2, .backward = 1}, 3,
      {.position = 1, .fraction = 0, .backward = 0},
      {{0, 128, 0}, {1, 128, 0}, {2, 128, 0}}},
     {"ping-pong standing on its loop end at the sample end turns at once",
-     {.length = 30, .loopStart = 10, .loopLength = 20, .loopType = 2}, {.position = 30}, 1,
+     {.length = 30, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 30}, 1,
      {.position = 28, .fraction = 0xFFFFFFFFu, .backward = 1}},
     {"ping-pong step over the whole loop reflects a forward voice until inside",
-     {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = 2}, {.position = 11, .stepWhole = 5}, 1,
+     {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = xm::pingPongLoop}, {.position = 11, .stepWhole = 5}, 1,
      {.position = 11, .fraction = 0xFFFFFFFFu, .backward = 1}},
     {"ping-pong step over the whole loop reflects a backward voice until inside",
-     {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = 2},
+     {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = xm::pingPongLoop},
      {.position = 10, .fraction = kHalf, .stepWhole = 5, .backward = 1}, 1,
      {.position = 10, .fraction = kHalf - 1, .backward = 0}},
 
@@ -360,11 +360,11 @@ Ensemble MakeEnsemble() {
     auto first = [&](uint32_t n) { return std::vector<int16_t>(noise.begin(), noise.begin() + n); };
     Ensemble e;
     e.samples.reserve(5);
-    e.samples.emplace_back(SampleShape{.length = 60, .loopStart = 5, .loopLength = 40, .loopType = 2, .data = first(60)});
-    e.samples.emplace_back(SampleShape{.length = 20, .loopStart = 3, .loopLength = 14, .loopType = 1, .data = first(20)});
+    e.samples.emplace_back(SampleShape{.length = 60, .loopStart = 5, .loopLength = 40, .loopType = xm::pingPongLoop, .data = first(60)});
+    e.samples.emplace_back(SampleShape{.length = 20, .loopStart = 3, .loopLength = 14, .loopType = xm::forwardLoop, .data = first(20)});
     e.samples.emplace_back(SampleShape{.length = 300, .loopLength = 300, .data = first(300)});
-    e.samples.emplace_back(SampleShape{.length = 9, .loopStart = 2, .loopLength = 3, .loopType = 2, .data = first(9)});
-    e.samples.emplace_back(SampleShape{.length = 50, .loopStart = 0, .loopLength = 50, .loopType = 1, .data = first(50)});
+    e.samples.emplace_back(SampleShape{.length = 9, .loopStart = 2, .loopLength = 3, .loopType = xm::pingPongLoop, .data = first(9)});
+    e.samples.emplace_back(SampleShape{.length = 50, .loopStart = 0, .loopLength = 50, .loopType = xm::forwardLoop, .data = first(50)});
     e.voices = {
         MakeVoice({.stepWhole = 1, .stepFraction = 0x5EB851ECu, .levelLeft = 0, .targetLeft = 90, .targetRight = 30},
                   e.samples[0].get()),
@@ -459,7 +459,7 @@ TEST_F(Mixer, SettledVoicesMixTheSameInOneRunAsFrameByFrame) {
 }
 
 TEST_F(Mixer, SumsOfManyLoudVoicesDoNotWrap) {
-    TestSample loud({.length = 100, .loopStart = 0, .loopLength = 100, .loopType = 1,
+    TestSample loud({.length = 100, .loopStart = 0, .loopLength = 100, .loopType = xm::forwardLoop,
                      .data = std::vector<int16_t>(100, 32767)});
     std::vector<Voice> voices(128, MakeVoice({.levelLeft = 16256, .levelRight = 16256, .targetLeft = 127,
                                               .targetRight = 127},

@@ -96,7 +96,7 @@ class OfflineSongLength : public Offline, public ::testing::WithParamInterface<S
 TEST_P(OfflineSongLength, TicksLastSamplesPerTickAsSetOnThem) {
     xmw::ModuleDef module = ShortModule();
     module.bpm = GetParam().bpm;
-    if (GetParam().tempoOnRow2 != 0) module.patterns[0].at(2, 0, 1) = {0, 0, 0, 0x0F, GetParam().tempoOnRow2};
+    if (GetParam().tempoOnRow2 != 0) module.patterns[0].at(2, 0, 1) = {0, 0, 0, xm::Effect::speedOrTempo, GetParam().tempoOnRow2};
     ASSERT_TRUE(fixtures::Start(module, mfNoLoop));
     uint32_t frames = 0;
     int16_t block[MOD_BLOCK_FRAMES * 2];
@@ -117,7 +117,7 @@ TEST_F(Offline, LoopingSongRunsOnPastItsEnd) {
 
 TEST_F(Offline, FileAndMemoryGiveTheSameSound) {
     xmw::ModuleDef module = ShortModule();
-    module.patterns[0].at(1, 0, 1) = {fixtures::kNoteC4 + 7, 1, 0x30, 0x04, 0x48};
+    module.patterns[0].at(1, 0, 1) = {fixtures::kNoteC4 + 7, 1, 0x30, xm::Effect::vibrato, 0x48};
     const std::vector<uint8_t> bytes = xmw::WriteXm(module);
     const std::string path = ::testing::TempDir() + "offline_same_sound.xm";
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -143,7 +143,7 @@ TEST_F(Offline, RestartingRendersTheSameAgain) {
 // Order 1 ends with a jump back to order 0: 8 rows of one tick in one pass.
 xmw::ModuleDef LoopsByJump() {
     xmw::PatternDef second = fixtures::Pattern(4);
-    second.at(3, 0, 1) = {0, 0, 0, 0x0B, 0};
+    second.at(3, 0, 1) = {0, 0, 0, xm::Effect::positionJump, 0};
     return fixtures::Module(1, {fixtures::Pattern(4), second}, 1);
 }
 

@@ -13,12 +13,17 @@ using namespace modplayer;
 
 namespace {
 
-constexpr uint8_t arpeggio = 0x00, portaUp = 0x01, portaDown = 0x02, tonePorta = 0x03,
-                  vibrato = 0x04, tonePortaSlide = 0x05, vibratoSlide = 0x06, tremolo = 0x07,
-                  setPanning = 0x08, sampleOffset = 0x09, volumeSlide = 0x0A, positionJump = 0x0B,
-                  setVolume = 0x0C, patternBreak = 0x0D, extended = 0x0E, speedTempo = 0x0F,
-                  globalVolume = 0x10, globalSlide = 0x11, keyOffEffect = 0x14, envelopePos = 0x15,
-                  panSlide = 0x19, multiRetrig = 0x1B, tremor = 0x1D, extraFine = 0x21;
+using xm::Effect;
+constexpr uint8_t arpeggio = Effect::arpeggio, portaUp = Effect::portamentoUp, portaDown = Effect::portamentoDown,
+                  tonePorta = Effect::tonePortamento, vibrato = Effect::vibrato,
+                  tonePortaSlide = Effect::tonePortamentoVolumeSlide, vibratoSlide = Effect::vibratoVolumeSlide,
+                  tremolo = Effect::tremolo, setPanning = Effect::setPanning, sampleOffset = Effect::sampleOffset,
+                  volumeSlide = Effect::volumeSlide, positionJump = Effect::positionJump,
+                  setVolume = Effect::setVolume, patternBreak = Effect::patternBreak, extended = Effect::extended,
+                  speedTempo = Effect::speedOrTempo, globalVolume = Effect::globalVolume,
+                  globalSlide = Effect::globalVolumeSlide, keyOffEffect = Effect::keyOff,
+                  envelopePos = Effect::envelopePosition, panSlide = Effect::panningSlide,
+                  multiRetrig = Effect::multiRetrig, tremor = Effect::tremor, extraFine = Effect::extraFinePortamento;
 
 constexpr uint8_t allUpdates = updPeriod | updVolume | updPanning | updTrigger;
 
@@ -35,7 +40,7 @@ protected:
     void SetUp() override {
         song = Song{};
         song.songLength = 10;
-        song.flags = linearFrequencies;
+        song.flags = xm::kLinearFrequencies;
         song.globalVolume = 64;
         song.speed = 6;
         song.nextOrder = -1;
@@ -100,7 +105,7 @@ protected:
         ch.volumeOffset = 0;
         ch.periodOffset = 0;
         ch.updateFlags = 0;
-        if (cell.effect <= 0x1D) EffectTick(ch, cell, sample());
+        if (cell.effect <= Effect::tremor) EffectTick(ch, cell, sample());
     }
 
     // A whole row on channel 0, `observe(tick)` after each of its ticks.
@@ -335,11 +340,11 @@ TEST_F(Effects, ArpeggioCyclesWithTheTickInBothFrequencyModes) {
         std::vector<int32_t> offsets;  // ticks 0..5
     };
     const Case cases[] = {
-        {linearFrequencies, 48, 0x37, {0, 192, 448, 0, 192, 448}},
+        {xm::kLinearFrequencies, 48, 0x37, {0, 192, 448, 0, 192, 448}},
         {0, 48, 0x37, {0, 1440 - 1712, 1143 - 1712, 0, 1440 - 1712, 1143 - 1712}},
         // The note is read unsigned: 250 lies far above any audible period.
         {0, 250, 0x37, {0, 0, 0, 0, 0, 0}},
-        {linearFrequencies, 48, 0x00, {0, 0, 0, 0, 0, 0}},
+        {xm::kLinearFrequencies, 48, 0x00, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << " note " << int(c.realNote)
@@ -768,7 +773,7 @@ class EnvelopePosition : public Effects {
 protected:
     void SetUp() override {
         Effects::SetUp();
-        instrument.volumeEnvelopeFlags = envOn;
+        instrument.volumeEnvelopeFlags = xm::envelopeOn;
         instrument.volumePointCount = 3;
         instrument.volumeEnvelope[0] = {0, 64};
         instrument.volumeEnvelope[1] = {16, 32};
@@ -813,8 +818,8 @@ TEST_F(EnvelopePosition, BeyondTheLastPointFinishesTheEnvelope) {
 }
 
 TEST_F(EnvelopePosition, NeedsTheVolumeEnvelopeOn) {
-    instrument.volumeEnvelopeFlags = envSustain | envLoop;
-    instrument.panningEnvelopeFlags = envOn;
+    instrument.volumeEnvelopeFlags = xm::envelopeSustain | xm::envelopeLoop;
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
     RowTick(channel(), Fx(envelopePos, 0x20));
     EXPECT_EQ(channel().volEnvDone, 1);
     EXPECT_EQ(channel().envVolume, 50);
@@ -973,7 +978,8 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
         for (uint8_t param : {0x00, 0x11, 0xFF}) cases.push_back({effect, param, true, true});
     for (uint8_t param : {0x00, 0x37, 0xFF}) cases.push_back({arpeggio, param, true, false});
     // No tick action for these.
-    for (uint8_t effect : {0x08, 0x09, 0x0B, 0x0C, 0x0D, 0x0F, 0x10, 0x15, 0x21})
+    for (uint8_t effect : {setPanning, sampleOffset, positionJump, setVolume, patternBreak, speedTempo, globalVolume,
+                           envelopePos, extraFine})
         cases.push_back({effect, 0x12, false, true});
     // Extended effects without a row action, and those without a tick action.
     for (uint8_t y : {0x0, 0x1, 0xF}) {
@@ -982,7 +988,7 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
         for (uint8_t x : {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0xA, 0xB, 0xE, 0xF})
             cases.push_back({extended, static_cast<uint8_t>(x << 4 | y), false, true});
     }
-    instrument.volumeEnvelopeFlags = envOn;
+    instrument.volumeEnvelopeFlags = xm::envelopeOn;
     instrument.volumePointCount = 2;
     instrument.volumeEnvelope[1] = {10, 64};
     for (const Case& c : cases) {

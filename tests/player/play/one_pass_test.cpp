@@ -19,21 +19,21 @@ struct PassCase {
 
 xmw::ModuleDef LoopsByJump() {
     xmw::PatternDef second = fixtures::Pattern(4);
-    second.at(3, 0, 1) = {0, 0, 0, 0x0B, 0};
+    second.at(3, 0, 1) = {0, 0, 0, xm::Effect::positionJump, 0};
     return fixtures::Module(1, {fixtures::Pattern(4), second}, 1);
 }
 
 xmw::ModuleDef JumpsBackInItsOwnOrder() {
     xmw::PatternDef pattern = fixtures::Pattern(8);
-    pattern.at(5, 0, 1) = {0, 0, 0, 0x0B, 0};
+    pattern.at(5, 0, 1) = {0, 0, 0, xm::Effect::positionJump, 0};
     return fixtures::Module(1, {pattern, fixtures::Pattern(4)}, 1);
 }
 
 // Rows 1 to 3 three times: 0, 1-3, 1-3, 1-3, 4, 5.
 xmw::ModuleDef PatternLoop() {
     xmw::PatternDef pattern = fixtures::Pattern(6);
-    pattern.at(1, 0, 1) = {0, 0, 0, 0x0E, 0x60};
-    pattern.at(3, 0, 1) = {0, 0, 0, 0x0E, 0x62};
+    pattern.at(1, 0, 1) = {0, 0, 0, xm::Effect::extended, 0x60};
+    pattern.at(3, 0, 1) = {0, 0, 0, xm::Effect::extended, 0x62};
     return fixtures::Module(1, {pattern}, 1);
 }
 
@@ -41,8 +41,8 @@ xmw::ModuleDef PatternLoop() {
 // order 0 were played once, row 2 too, so the pass ends there.
 xmw::ModuleDef JumpAndBreakBack() {
     xmw::PatternDef second = fixtures::Pattern(4);
-    second.at(1, 0, 2) = {0, 0, 0, 0x0B, 0};
-    second.at(1, 1, 2) = {0, 0, 0, 0x0D, 0x02};
+    second.at(1, 0, 2) = {0, 0, 0, xm::Effect::positionJump, 0};
+    second.at(1, 1, 2) = {0, 0, 0, xm::Effect::patternBreak, 0x02};
     return fixtures::Module(2, {fixtures::Pattern(4), second}, 1);
 }
 
@@ -51,7 +51,7 @@ xmw::ModuleDef JumpAndBreakBack() {
 // to order 0: (0,0) (0,1) (0,2) (1,2), then (0,2) repeats.
 xmw::ModuleDef SamePatternTwice() {
     xmw::PatternDef pattern = fixtures::Pattern(4);
-    pattern.at(2, 0, 1) = {0, 0, 0, 0x0D, 0x02};
+    pattern.at(2, 0, 1) = {0, 0, 0, xm::Effect::patternBreak, 0x02};
     xmw::ModuleDef module = fixtures::Module(1, {pattern}, 1);
     module.orders = {0, 0};
     return module;

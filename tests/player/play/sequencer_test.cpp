@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SequencerTempo,
 
 TEST_F(Sequencer, SpeedZeroMakesEveryTickARowTickEvenWithAPatternDelay) {
     xmw::PatternDef pattern = fixtures::Pattern(16);
-    pattern.at(2, 0, 1) = {0, 0, 0, 0x0E, 0xE3};
+    pattern.at(2, 0, 1) = {0, 0, 0, xm::Effect::extended, 0xE3};
     ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {pattern}, 0)));
     EXPECT_EQ(fixtures::RowTicks(10), Rows(0, 0, 9));
 }
@@ -59,8 +59,8 @@ TEST_F(Sequencer, SpeedZeroMakesEveryTickARowTickEvenWithAPatternDelay) {
 TEST_F(Sequencer, HigherChannelSpeedWins) {
     for (auto [low, high] : {std::pair{3, 5}, std::pair{5, 3}}) {
         xmw::PatternDef pattern = fixtures::Pattern(4);
-        pattern.at(0, 0, 2) = {0, 0, 0, 0x0F, static_cast<uint8_t>(low)};
-        pattern.at(0, 1, 2) = {0, 0, 0, 0x0F, static_cast<uint8_t>(high)};
+        pattern.at(0, 0, 2) = {0, 0, 0, xm::Effect::speedOrTempo, static_cast<uint8_t>(low)};
+        pattern.at(0, 1, 2) = {0, 0, 0, xm::Effect::speedOrTempo, static_cast<uint8_t>(high)};
         ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {pattern})));
         AdvanceTick();
         EXPECT_EQ(song.speed, high);
@@ -112,7 +112,7 @@ TEST_F(Sequencer, EmptyStoredPatternLastsItsRowsAndNotesSoundOn) {
     xmw::PatternDef empty = fixtures::Pattern(64);
     empty.storeEmpty = true;
     xmw::ModuleDef module = fixtures::Module(1, {first, empty, fixtures::Pattern(1)}, 2);
-    module.instruments[0].volumeEnvelope = {{{0, 64}, {100, 0}}, std::nullopt, 0, 0, 0, envOn};
+    module.instruments[0].volumeEnvelope = {{{0, 64}, {100, 0}}, std::nullopt, 0, 0, 0, xm::envelopeOn};
     ASSERT_TRUE(fixtures::Start(module));
     AdvanceTick();
     AdvanceTick();
@@ -163,7 +163,7 @@ struct BeyondCase {
 
 xmw::ModuleDef BreakInto32Rows(uint8_t breakParam) {
     xmw::PatternDef first = fixtures::Pattern(64);
-    first.at(1, 0, 2) = {0, 0, 0, 0x0D, breakParam};
+    first.at(1, 0, 2) = {0, 0, 0, xm::Effect::patternBreak, breakParam};
     return fixtures::Module(2, {first, fixtures::Pattern(32), fixtures::Pattern(16)}, 1);
 }
 
@@ -171,9 +171,9 @@ xmw::ModuleDef BreakInto32Rows(uint8_t breakParam) {
 // 32-row pattern after it names that row.
 xmw::ModuleDef LoopFromLongerPattern(int orders, uint16_t restart) {
     xmw::PatternDef first = fixtures::Pattern(64);
-    first.at(40, 1, 2) = {0, 0, 0, 0x0E, 0x60};
+    first.at(40, 1, 2) = {0, 0, 0, xm::Effect::extended, 0x60};
     xmw::PatternDef second = fixtures::Pattern(32);
-    second.at(5, 1, 2) = {0, 0, 0, 0x0E, 0x61};
+    second.at(5, 1, 2) = {0, 0, 0, xm::Effect::extended, 0x61};
     std::vector<xmw::PatternDef> patterns{first, second};
     if (orders == 3) patterns.push_back(fixtures::Pattern(16));
     xmw::ModuleDef module = fixtures::Module(2, patterns, 1);
@@ -183,8 +183,8 @@ xmw::ModuleDef LoopFromLongerPattern(int orders, uint16_t restart) {
 
 xmw::ModuleDef JumpAndBreakBeyond() {
     xmw::PatternDef second = fixtures::Pattern(32);
-    second.at(3, 0, 2) = {0, 0, 0, 0x0B, 1};
-    second.at(3, 1, 2) = {0, 0, 0, 0x0D, 0x70};
+    second.at(3, 0, 2) = {0, 0, 0, xm::Effect::positionJump, 1};
+    second.at(3, 1, 2) = {0, 0, 0, xm::Effect::patternBreak, 0x70};
     return fixtures::Module(2, {fixtures::Pattern(4), second, fixtures::Pattern(16)}, 1);
 }
 
@@ -228,10 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
 // to the next order position.
 TEST_F(Sequencer, PositionJumpCountsForItsOwnRowOnly) {
     xmw::PatternDef first = fixtures::Pattern(4);
-    first.at(0, 0, 2) = {0, 0, 0, 0x0B, 1};
-    first.at(0, 1, 2) = {0, 0, 0, 0x0D, 0x01};
+    first.at(0, 0, 2) = {0, 0, 0, xm::Effect::positionJump, 1};
+    first.at(0, 1, 2) = {0, 0, 0, xm::Effect::patternBreak, 0x01};
     xmw::PatternDef second = fixtures::Pattern(4);
-    second.at(1, 1, 2) = {0, 0, 0, 0x0D, 0x02};
+    second.at(1, 1, 2) = {0, 0, 0, xm::Effect::patternBreak, 0x02};
     ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {first, second, fixtures::Pattern(4)}, 1)));
     EXPECT_EQ(fixtures::RowTicks(4), (std::vector<Position>{{0, 0}, {1, 1}, {2, 2}, {2, 3}}));
 }
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SequencerJump,
 
 TEST_F(Sequencer, JumpDuringAPatternDelayTakesEffectAfterTheDelayedRow) {
     xmw::PatternDef first = fixtures::Pattern(4);
-    first.at(0, 0, 1) = {0, 0, 0, 0x0E, 0xE2};  // 2 x speed 3 extra ticks: 9 in all
+    first.at(0, 0, 1) = {0, 0, 0, xm::Effect::extended, 0xE2};  // 2 x speed 3 extra ticks: 9 in all
     ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {first, fixtures::Pattern(4), fixtures::Pattern(4)}, 3)));
     for (int i = 0; i < 3; ++i) AdvanceTick();
     ModJumpToOrder(2);
@@ -292,7 +292,7 @@ xmw::ModuleDef CellModule(std::vector<xmw::Cell> rows, bool volumeEnvelope = fal
     xmw::ModuleDef module = fixtures::Module(1, {pattern}, 2);
     module.instruments[0] = fixtures::SquareInstrument(40, 100);
     module.instruments[0].fadeout = 100;
-    if (volumeEnvelope) module.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, std::nullopt, 0, 0, 0, envOn};
+    if (volumeEnvelope) module.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, std::nullopt, 0, 0, 0, xm::envelopeOn};
     module.instruments.push_back(fixtures::SquareInstrument(20, 200));
     return module;
 }
@@ -319,7 +319,7 @@ TEST_F(Sequencer, InstrumentWithoutNoteResetsVolumePanningAndEnvelopesWithoutRes
 }
 
 TEST_F(Sequencer, NoteWithoutInstrumentRestartsAtTheCurrentVolume) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0x0C, 0x20}, {kNoteE4, 0, 0, 0, 0}})));
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {kNoteE4, 0, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_NE(channel.updateFlags & updTrigger, 0);
     EXPECT_EQ(channel.volume, 0x20);
@@ -359,7 +359,7 @@ TEST_P(SequencerKeyOffNotes, ReleaseTheNote) {
 INSTANTIATE_TEST_SUITE_P(Notes, SequencerKeyOffNotes, ::testing::Values(97, 98, 150, 255));
 
 TEST_F(Sequencer, KeyOffEffectReleasesWhateverItsParameter) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 0, 0, 0x14, 0x37}})));
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 0, 0, xm::Effect::keyOff, 0x37}})));
     EXPECT_EQ(AfterRowTick(1).keyOff, 1);
 }
 
@@ -385,11 +385,11 @@ TEST_P(SequencerTonePortaCell, KeepsTheOldSampleButTakesItsVolumeAndPanning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, SequencerTonePortaCell,
-                         ::testing::Values(xmw::Cell{0, 0, 0, 0x03, 0x10}, xmw::Cell{0, 0, 0, 0x05, 0x00},
-                                           xmw::Cell{0, 0, 0xF2, 0, 0}, xmw::Cell{0, 0, 0xFF, 0x0A, 0x01}));
+                         ::testing::Values(xmw::Cell{0, 0, 0, xm::Effect::tonePortamento, 0x10}, xmw::Cell{0, 0, 0, xm::Effect::tonePortamentoVolumeSlide, 0x00},
+                                           xmw::Cell{0, 0, 0xF2, 0, 0}, xmw::Cell{0, 0, 0xFF, xm::Effect::volumeSlide, 0x01}));
 
 TEST_F(Sequencer, InstrumentNumberAbove128ResetsButIsNotTaken) {
-    xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0, 0x0C, 0x20}, {0, 130, 0, 0, 0}});
+    xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {0, 130, 0, 0, 0}});
     module.instruments.resize(130);  // instruments 3 to 130 without samples
     ASSERT_TRUE(fixtures::Start(module));
     const Channel& channel = AfterRowTick(0);
@@ -405,7 +405,7 @@ TEST_F(Sequencer, InstrumentNumberAbove128ResetsButIsNotTaken) {
 TEST_F(Sequencer, TremoloOffsetIsKeptWhenTremoloStops) {
     for (uint8_t nextEffect : {uint8_t{0}, uint8_t{0x07}}) {
         ASSERT_TRUE(fixtures::Start(
-            CellModule({{fixtures::kNoteC4, 1, 0, 0x07, 0x4F}, {0, 0, 0, nextEffect, 0x4F}})));
+            CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::tremolo, 0x4F}, {0, 0, 0, nextEffect, 0x4F}})));
         song.speed = 4;
         const Channel& channel = AfterRowTick(0);
         for (int tick = 1; tick < 4; ++tick) AdvanceTick();
@@ -467,7 +467,7 @@ TEST_F(Sequencer, LookupsThatNameNothingGiveTheEmptySample) {
 TEST_F(Sequencer, ModuleWithoutInstrumentsPlaysSilently) {
     xmw::PatternDef pattern = fixtures::Pattern(4);
     pattern.at(0, 0, 1) = {fixtures::kNoteC4, 1, 0, 0, 0};
-    pattern.at(1, 0, 1) = {fixtures::kNoteC4, 0, 0, 0x0A, 0x0F};
+    pattern.at(1, 0, 1) = {fixtures::kNoteC4, 0, 0, xm::Effect::volumeSlide, 0x0F};
     xmw::ModuleDef module = fixtures::Module(1, {pattern}, 2);
     module.instruments.clear();
     ASSERT_TRUE(fixtures::Start(module));

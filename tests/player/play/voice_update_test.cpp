@@ -19,7 +19,7 @@ class VoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = song;
-        song.flags = linearFrequencies;
+        song.flags = xm::kLinearFrequencies;
         song.globalVolume = 64;
         song.channelCount = 2;
         song.voices = voices;
@@ -64,7 +64,7 @@ class NotePeriodTest : public VoiceTest, public ::testing::WithParamInterface<Pe
 
 TEST_P(NotePeriodTest, MatchesTheTables) {
     const PeriodCase& c = GetParam();
-    song.flags = c.linear ? linearFrequencies : 0;
+    song.flags = c.linear ? xm::kLinearFrequencies : 0;
     sample.finetune = c.finetune;
     EXPECT_EQ(NotePeriod(c.realNote, sample), c.period);
     if (!c.linear) {
@@ -114,7 +114,7 @@ class PitchTest : public VoiceTest, public ::testing::WithParamInterface<PitchCa
 
 TEST_P(PitchTest, StepFollowsThePeriod) {
     const PitchCase& c = GetParam();
-    song.flags = c.linear ? linearFrequencies : 0;
+    song.flags = c.linear ? xm::kLinearFrequencies : 0;
     channel.period = c.period;
     channel.updateFlags = updPeriod;
     channel.periodOffset = c.periodOffset;
@@ -255,7 +255,7 @@ std::vector<int32_t> RunVolumeEnvelope(Channel& channel, const Instrument& instr
 }
 
 TEST_F(VoiceTest, EnvelopeFallsAlongItsSegmentAndStopsAtTheLastPoint) {
-    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, envOn, 0, 0, 0});
+    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn, 0, 0, 0});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 13),
               (std::vector<int32_t>{64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0, 0, 0}));
     EXPECT_TRUE(channel.volEnvDone);
@@ -263,7 +263,7 @@ TEST_F(VoiceTest, EnvelopeFallsAlongItsSegmentAndStopsAtTheLastPoint) {
 }
 
 TEST_F(VoiceTest, EnvelopeSetsItsFlagEvenWhenDone) {
-    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, envOn, 0, 0, 0});
+    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn, 0, 0, 0});
     channel.volEnvDone = 1;
     channel.envVolume = 17;
     channel.updateFlags = 0;
@@ -275,7 +275,7 @@ TEST_F(VoiceTest, EnvelopeSetsItsFlagEvenWhenDone) {
 }
 
 TEST_F(VoiceTest, EnvelopeHoldsAtSustainUntilKeyOff) {
-    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, envOn | envSustain, 0, 0, 0});
+    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn | xm::envelopeSustain, 0, 0, 0});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 5), (std::vector<int32_t>{64, 64, 64, 64, 64}));
     EXPECT_EQ(channel.volEnvTick, 0);
     channel.keyOff = 1;
@@ -283,7 +283,7 @@ TEST_F(VoiceTest, EnvelopeHoldsAtSustainUntilKeyOff) {
 }
 
 TEST_F(VoiceTest, EnvelopeLoopsBetweenItsLoopPoints) {
-    SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}, {8, 0}}, envOn | envLoop, 0, 1, 2});
+    SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}, {8, 0}}, xm::envelopeOn | xm::envelopeLoop, 0, 1, 2});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 14),
               (std::vector<int32_t>{0, 16, 32, 48, 64, 48, 32, 16, 64, 48, 32, 16, 64, 48}));
     EXPECT_FALSE(channel.volEnvDone);
@@ -291,14 +291,14 @@ TEST_F(VoiceTest, EnvelopeLoopsBetweenItsLoopPoints) {
 
 TEST_F(VoiceTest, EnvelopeLoopStillAppliesAfterLeavingSustain) {
     SetVolumeEnvelope(instrument,
-                      {{{0, 0}, {2, 32}, {4, 64}, {6, 0}}, envOn | envSustain | envLoop, 1, 2, 3});
+                      {{{0, 0}, {2, 32}, {4, 64}, {6, 0}}, xm::envelopeOn | xm::envelopeSustain | xm::envelopeLoop, 1, 2, 3});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 5), (std::vector<int32_t>{0, 16, 32, 32, 32}));
     channel.keyOff = 1;
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 7), (std::vector<int32_t>{32, 48, 64, 32, 64, 32, 64}));
 }
 
 TEST_F(VoiceTest, EnvelopeBeforeItsFirstPointKeepsThePreviousValue) {
-    SetVolumeEnvelope(instrument, {{{3, 40}, {5, 0}}, envOn, 0, 0, 0});
+    SetVolumeEnvelope(instrument, {{{3, 40}, {5, 0}}, xm::envelopeOn, 0, 0, 0});
     channel.volEnvValue = 20 << 16;
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 6), (std::vector<int32_t>{20, 20, 20, 40, 20, 0}));
 }
@@ -307,7 +307,7 @@ TEST_F(VoiceTest, PanningEnvelopeMovesItsOwnState) {
     instrument.panningEnvelope[0] = {0, 0};
     instrument.panningEnvelope[1] = {4, 64};
     instrument.panningPointCount = 2;
-    instrument.panningEnvelopeFlags = envOn;
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
     std::vector<int32_t> levels;
     for (int tick = 0; tick < 5; ++tick) {
         EnvelopeStep(channel, instrument, EnvelopeKind::panning);
@@ -324,7 +324,7 @@ TEST_F(VoiceTest, PanningEnvelopeMovesItsOwnState) {
 TEST_F(VoiceTest, EnvelopeNeverLeavesTheStoredPoints) {
     for (uint16_t i = 0; i < 12; ++i) instrument.volumeEnvelope[i] = {i, static_cast<uint16_t>(i * 5)};
     instrument.volumePointCount = 200;
-    instrument.volumeEnvelopeFlags = envOn | envSustain | envLoop;
+    instrument.volumeEnvelopeFlags = xm::envelopeOn | xm::envelopeSustain | xm::envelopeLoop;
     instrument.volumeSustainPoint = 12;
     instrument.volumeLoopStart = 3;
     instrument.volumeLoopEnd = 40;
@@ -335,13 +335,13 @@ TEST_F(VoiceTest, EnvelopeNeverLeavesTheStoredPoints) {
 }
 
 TEST_F(VoiceTest, EnvelopeWithALoopStartBeyondTheCountDoesNotLoop) {
-    SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}}, envOn | envLoop, 0, 30, 1});
+    SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}}, xm::envelopeOn | xm::envelopeLoop, 0, 30, 1});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 6), (std::vector<int32_t>{0, 16, 32, 48, 64, 64}));
     EXPECT_TRUE(channel.volEnvDone);
 }
 
 TEST_F(VoiceTest, EnvelopeWithWildLevelsAndFallingTimesStaysDefined) {
-    SetVolumeEnvelope(instrument, {{{5, 65535}, {2, 0}, {1, 65535}}, envOn, 0, 0, 0});
+    SetVolumeEnvelope(instrument, {{{5, 65535}, {2, 0}, {1, 65535}}, xm::envelopeOn, 0, 0, 0});
     channel.volEnvTick = 5;
     RunVolumeEnvelope(channel, instrument, 3000);
     channel.updateFlags = updVolume;
