@@ -1,12 +1,9 @@
 // The file reader: whole 8192-byte blocks of large reads go straight into the
 // destination, the rest is served from a one-block cache, so the loader's
 // many one-byte reads cost a memory copy.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "load/file_access.h"
 #include "load/source.h"
 
 namespace modplayer {
@@ -45,20 +42,14 @@ bool FileOpen() {
     source.sourceSize = 0xFFFFFFFF;
     source.fileCacheBase = kNoCachedBlock;
     source.fileCacheFill = 0;
-    source.fileHandle = source.sourceName == nullptr ? -1 : ::open(source.sourceName, O_RDONLY | O_CLOEXEC);
+    source.fileHandle = source.sourceName == nullptr ? -1 : OpenFileForReading(source.sourceName);
     return source.fileHandle >= 0;
 }
 
 uint32_t FileReadAt(uint32_t offset, void* destination, uint32_t count) {
     if (fileReadObserver != nullptr) fileReadObserver(offset, count);
     auto* out = static_cast<uint8_t*>(destination);
-    uint32_t done = 0;
-    while (done < count) {
-        ssize_t got = ::pread(source.fileHandle, out + done, count - done, static_cast<off_t>(offset) + done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<uint32_t>(got);
-    }
+    const uint32_t done = ReadFileAt(source.fileHandle, offset, out, count);
     std::memset(out + done, 0, count - done);
     return done;
 }
@@ -88,7 +79,7 @@ int32_t FileRead(void* destination, int32_t count) {
 }
 
 void FileClose() {
-    if (source.fileHandle >= 0) ::close(source.fileHandle);
+    if (source.fileHandle >= 0) CloseFile(source.fileHandle);
     source.fileHandle = -1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "load/arena.h"
 #include "load/loader_steps.h"
+#include "play/sequencer.h"
 #include "play/song.h"
 #include "load/source.h"
 
@@ -104,8 +105,6 @@ void ForgetSongTables() {
 }  // namespace
 
 void* AllocZeroed(std::size_t size) { return HeapAlloc(heap, size); }
-
-void SetBpm(uint32_t bpm) { song.samplesPerTick = bpm == 0 ? 120000 : 120000 / bpm; }
 
 bool LoadModule() {
     if (!moduleSource.open()) return false;

@@ -26,7 +26,4 @@ bool LoadSong(const void* sourceArgument, uint32_t length, uint32_t flags);
 // tables and empties the title.
 void ReleaseSong();
 
-// samplesPerTick = 120000 div bpm; a bpm of 0 gives 120000.
-void SetBpm(uint32_t bpm);
-
 }  // namespace modplayer

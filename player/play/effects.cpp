@@ -1,15 +1,16 @@
 #include "play/effects.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <iterator>
 
 #include "play/effects_extended.h"
 #include "play/envelope_position.h"
-#include "load/loader.h"
+#include "play/sequencer.h"
 #include "play/voice_update.h"
 #include "play/volume_column.h"
 #include "play/wrap32.h"
+#include "play/xm_format.h"
 
 namespace modplayer {
 
@@ -18,6 +19,8 @@ bool positionJumpSeen;
 
 namespace {
 
+using xm::Effect;
+
 uint8_t High(uint8_t param) { return param >> 4; }
 uint8_t Low(uint8_t param) { return param & 0x0F; }
 
@@ -25,9 +28,6 @@ uint8_t Low(uint8_t param) { return param & 0x0F; }
 void Remember(uint8_t& memory, uint8_t param) {
     if (param != 0) memory = param;
 }
-
-// Order positions past the end of the list wrap to the first one.
-int32_t ValidOrder(int32_t order) { return order < song.songLength ? order : 0; }
 
 // Shared by A, 5 and 6 on the ticks after the row tick. The high nibble wins,
 // and nothing clamps: a volume pushed past 64 must come back before it is
@@ -46,50 +46,115 @@ void TonePortaSetup(Channel& channel) {
     channel.updateFlags &= ~updTrigger;
 }
 
-// --- Row tick -------------------------------------------------------------
+// --- 0 arpeggio: base note, +x semitones, +y semitones with the tick number.
 
-void PortamentoRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    Remember(channel.portaMemory, param);
+void ArpeggioTick(const EffectContext& c) {
+    const uint8_t param = c.param;
+    if (param == 0) return;
+    int32_t semitones = 0;
+    switch (song.tick % 3) {
+        case 0: return;
+        case 1: semitones = High(param); break;
+        default: semitones = Low(param); break;
+    }
+    Channel& channel = c.channel;
+    if (song.flags & xm::kLinearFrequencies)
+        channel.periodOffset = 64 * semitones;
+    else
+        channel.periodOffset = AmigaPeriod(channel.realNote + semitones, c.sample) -
+                               AmigaPeriod(channel.realNote, c.sample);
+    channel.updateFlags |= updPeriod;
 }
 
-void TonePortaRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    Remember(channel.tonePortaSpeed, param);
-    TonePortaSetup(channel);
+// --- 1, 2 portamento up and down, sharing one memory.
+
+void PortamentoRow(const EffectContext& c) { Remember(c.channel.portaMemory, c.param); }
+
+void PortamentoUpTick(const EffectContext& c) {
+    Channel& channel = c.channel;
+    channel.period = std::max(Wrap32(int64_t{channel.period} - 4 * channel.portaMemory), 1);
+    channel.periodOffset = 0;
+    channel.updateFlags |= updPeriod;
 }
 
-void VibratoRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    if (High(param) != 0) channel.vibSpeed = High(param);
-    if (Low(param) != 0) channel.vibDepth = static_cast<int8_t>(Low(param));
-    VibratoStep(channel);
+void PortamentoDownTick(const EffectContext& c) {
+    Channel& channel = c.channel;
+    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaMemory), 1);
+    channel.periodOffset = 0;
+    channel.updateFlags |= updPeriod;
 }
 
-void TonePortaVolumeSlideRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    Remember(channel.volSlideMemory, param);
-    TonePortaSetup(channel);
+// --- 3 tone portamento: slides to the cell's note instead of starting it.
+
+void TonePortaRow(const EffectContext& c) {
+    Remember(c.channel.tonePortaSpeed, c.param);
+    TonePortaSetup(c.channel);
 }
 
-void VibratoVolumeSlideRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    Remember(channel.volSlideMemory, param);
-    VibratoStep(channel);
+void TonePortaTick(const EffectContext& c) { TonePortaStep(c.channel); }
+
+// --- 4 vibrato.
+
+void VibratoRow(const EffectContext& c) {
+    const uint8_t param = c.param;
+    if (High(param) != 0) c.channel.vibSpeed = High(param);
+    if (Low(param) != 0) c.channel.vibDepth = static_cast<int8_t>(Low(param));
+    VibratoStep(c.channel);
 }
 
-// The tremolo itself starts on the first tick after the row tick.
-void TremoloRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    if (High(param) != 0) channel.tremSpeed = High(param);
-    if (Low(param) != 0) channel.tremDepth = static_cast<int8_t>(Low(param));
+void VibratoTick(const EffectContext& c) { VibratoStep(c.channel); }
+
+// --- 5 tone portamento with volume slide.
+
+void TonePortaVolumeSlideRow(const EffectContext& c) {
+    Remember(c.channel.volSlideMemory, c.param);
+    TonePortaSetup(c.channel);
 }
 
-void SetPanningRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    channel.panning = param;
-    channel.updateFlags |= updPanning;
+void TonePortaVolumeSlideTick(const EffectContext& c) {
+    TonePortaStep(c.channel);
+    VolumeSlideStep(c.channel);
 }
 
-// An offset inside the sample waits in the voice for the next note start. One
-// past the sample's end cancels this row's note and rewinds what is sounding.
-void SampleOffsetRow(Channel& channel, uint8_t param, Sample& sample, const Instrument&) {
-    if (param != 0) channel.sampleOffset = 256u * param;
+// --- 6 vibrato with volume slide.
+
+void VibratoVolumeSlideRow(const EffectContext& c) {
+    Remember(c.channel.volSlideMemory, c.param);
+    VibratoStep(c.channel);
+}
+
+void VibratoVolumeSlideTick(const EffectContext& c) {
+    VibratoStep(c.channel);
+    VolumeSlideStep(c.channel);
+}
+
+// --- 7 tremolo. It starts on the first tick after the row tick; its last
+// offset stays in the volume once it stops (kOffsetStaysInVolume).
+
+void TremoloRow(const EffectContext& c) {
+    const uint8_t param = c.param;
+    if (High(param) != 0) c.channel.tremSpeed = High(param);
+    if (Low(param) != 0) c.channel.tremDepth = static_cast<int8_t>(Low(param));
+}
+
+void TremoloTick(const EffectContext& c) { TremoloStep(c.channel); }
+
+// --- 8 set panning.
+
+void SetPanningRow(const EffectContext& c) {
+    c.channel.panning = c.param;
+    c.channel.updateFlags |= updPanning;
+}
+
+// --- 9 sample offset. An offset inside the sample waits in the voice for the
+// next note start. One past the sample's end cancels this row's note and
+// rewinds what is sounding.
+
+void SampleOffsetRow(const EffectContext& c) {
+    Channel& channel = c.channel;
+    if (c.param != 0) channel.sampleOffset = 256u * c.param;
     Voice& voice = *channel.voice;
-    if (channel.sampleOffset < sample.loopStart + sample.loopLength) {
+    if (channel.sampleOffset < c.sample.loopStart + c.sample.loopLength) {
         voice.startOffset = channel.sampleOffset;
         return;
     }
@@ -99,179 +164,53 @@ void SampleOffsetRow(Channel& channel, uint8_t param, Sample& sample, const Inst
     voice.startOffset = 0;
 }
 
-void VolumeSlideRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    Remember(channel.volSlideMemory, param);
-}
+// --- A volume slide.
 
-void PositionJumpRow(Channel&, uint8_t param, Sample&, const Instrument&) {
+void VolumeSlideRow(const EffectContext& c) { Remember(c.channel.volSlideMemory, c.param); }
+
+void VolumeSlideTick(const EffectContext& c) { VolumeSlideStep(c.channel); }
+
+// --- B position jump.
+
+void PositionJumpRow(const EffectContext& c) {
     song.nextRow = 0;
-    song.nextOrder = ValidOrder(param);
+    song.nextOrder = ValidOrder(c.param);
     positionJumpSeen = true;
 }
 
-void SetVolumeRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    channel.volume = param;
-}
+// --- C set volume.
 
-// The row is read as two decimal digits without checking either; a position
-// jump earlier in the same row keeps its order position.
-void PatternBreakRow(Channel&, uint8_t param, Sample&, const Instrument&) {
-    song.nextRow = 10 * High(param) + Low(param);
+void SetVolumeRow(const EffectContext& c) { c.channel.volume = c.param; }
+
+// --- D pattern break. The row is read as two decimal digits without
+// checking either; a position jump earlier in the same row keeps its order
+// position.
+
+void PatternBreakRow(const EffectContext& c) {
+    song.nextRow = 10 * High(c.param) + Low(c.param);
     if (!positionJumpSeen) song.nextOrder = ValidOrder(song.order + 1);
 }
 
-void ExtendedRowHandler(Channel& channel, uint8_t param, Sample& sample, const Instrument&) {
-    ExtendedRow(channel, param, sample);
-}
+// --- F speed below 0x20, tempo (BPM) from there on.
 
-void SpeedOrTempoRow(Channel&, uint8_t param, Sample&, const Instrument&) {
+void SpeedOrTempoRow(const EffectContext& c) {
+    const uint8_t param = c.param;
     if (param < 0x20)
         song.speed = param;
     else
         SetBpm(param);
 }
 
-void GlobalVolumeRow(Channel&, uint8_t param, Sample&, const Instrument&) {
-    song.globalVolume = param;
-}
+// --- G global volume.
 
-void GlobalVolumeSlideRow(Channel&, uint8_t param, Sample&, const Instrument&) {
-    Remember(song.globalVolumeSlideMemory, param);
-}
+void GlobalVolumeRow(const EffectContext& c) { song.globalVolume = c.param; }
 
-// Moves the volume envelope to tick `param`, as if it had run there.
-void EnvelopePositionRow(Channel& channel, uint8_t param, Sample&, const Instrument& instrument) {
-    if ((instrument.volumeEnvelopeFlags & xm::envelopeOn) == 0) return;
-    SetVolumeEnvelopePosition(channel, instrument, param);
-}
+// --- H global volume slide. Unlimited on purpose; the voice update clamps
+// what it computes.
 
-void PanningSlideRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    if (param == 0) return;
-    channel.panSlideMemory = param;
-    channel.updateFlags |= updPanning;
-}
+void GlobalVolumeSlideRow(const EffectContext& c) { Remember(song.globalVolumeSlideMemory, c.param); }
 
-void MultiRetrigRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    if (param == 0) return;
-    channel.retrigVolumeCode = High(param);
-    channel.retrigInterval = Low(param);
-}
-
-void TremorRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    if (param != 0) {
-        channel.tremorOn = High(param);
-        channel.tremorOff = Low(param);
-    }
-    TremorStep(channel);
-}
-
-// Periods are deliberately left unlimited here; the voice update copes with
-// any period.
-void ExtraFinePortamentoRow(Channel& channel, uint8_t param, Sample&, const Instrument&) {
-    if (High(param) == 1) {
-        Remember(channel.extraFineUpMemory, Low(param));
-        AddWrapping(channel.period, -channel.extraFineUpMemory);
-    } else if (High(param) == 2) {
-        Remember(channel.extraFineDownMemory, Low(param));
-        AddWrapping(channel.period, channel.extraFineDownMemory);
-    }
-}
-
-using RowHandler = void (*)(Channel&, uint8_t, Sample&, const Instrument&);
-
-// Indexed by effect number; null entries have no row-tick action.
-constexpr RowHandler rowHandlers[0x22] = {
-    nullptr,                  // 0 arpeggio
-    PortamentoRow,            // 1 portamento up
-    PortamentoRow,            // 2 portamento down
-    TonePortaRow,             // 3
-    VibratoRow,               // 4
-    TonePortaVolumeSlideRow,  // 5
-    VibratoVolumeSlideRow,    // 6
-    TremoloRow,               // 7
-    SetPanningRow,            // 8
-    SampleOffsetRow,          // 9
-    VolumeSlideRow,           // A
-    PositionJumpRow,          // B
-    SetVolumeRow,             // C
-    PatternBreakRow,          // D
-    ExtendedRowHandler,       // E
-    SpeedOrTempoRow,          // F
-    GlobalVolumeRow,          // G
-    GlobalVolumeSlideRow,     // H
-    nullptr,                  // I
-    nullptr,                  // J
-    nullptr,                  // K: the sequencer releases the key itself
-    EnvelopePositionRow,      // L
-    nullptr,                  // M
-    nullptr,                  // N
-    nullptr,                  // O
-    PanningSlideRow,          // P
-    nullptr,                  // Q
-    MultiRetrigRow,           // R
-    nullptr,                  // S
-    TremorRow,                // T
-    nullptr,                  // U
-    nullptr,                  // V
-    nullptr,                  // W
-    ExtraFinePortamentoRow,   // X
-};
-
-// --- Other ticks ----------------------------------------------------------
-
-// Cycles base note, +x semitones, +y semitones with the tick number.
-void ArpeggioTick(Channel& channel, const NoteCell& cell, Sample& sample) {
-    if (cell.effectParam == 0) return;
-    int32_t semitones = 0;
-    switch (song.tick % 3) {
-        case 0: return;
-        case 1: semitones = High(cell.effectParam); break;
-        default: semitones = Low(cell.effectParam); break;
-    }
-    if (song.flags & xm::kLinearFrequencies)
-        channel.periodOffset = 64 * semitones;
-    else
-        channel.periodOffset = AmigaPeriod(channel.realNote + semitones, sample) -
-                               AmigaPeriod(channel.realNote, sample);
-    channel.updateFlags |= updPeriod;
-}
-
-void PortamentoUpTick(Channel& channel, const NoteCell&, Sample&) {
-    channel.period = std::max(Wrap32(int64_t{channel.period} - 4 * channel.portaMemory), 1);
-    channel.periodOffset = 0;
-    channel.updateFlags |= updPeriod;
-}
-
-void PortamentoDownTick(Channel& channel, const NoteCell&, Sample&) {
-    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaMemory), 1);
-    channel.periodOffset = 0;
-    channel.updateFlags |= updPeriod;
-}
-
-void TonePortaTick(Channel& channel, const NoteCell&, Sample&) { TonePortaStep(channel); }
-
-void VibratoTick(Channel& channel, const NoteCell&, Sample&) { VibratoStep(channel); }
-
-void TonePortaVolumeSlideTick(Channel& channel, const NoteCell&, Sample&) {
-    TonePortaStep(channel);
-    VolumeSlideStep(channel);
-}
-
-void VibratoVolumeSlideTick(Channel& channel, const NoteCell&, Sample&) {
-    VibratoStep(channel);
-    VolumeSlideStep(channel);
-}
-
-void TremoloTick(Channel& channel, const NoteCell&, Sample&) { TremoloStep(channel); }
-
-void VolumeSlideTick(Channel& channel, const NoteCell&, Sample&) { VolumeSlideStep(channel); }
-
-void ExtendedTickHandler(Channel& channel, const NoteCell& cell, Sample& sample) {
-    ExtendedTick(channel, cell, sample);
-}
-
-// Unlimited on purpose; the voice update clamps what it computes.
-void GlobalVolumeSlideTick(Channel&, const NoteCell&, Sample&) {
+void GlobalVolumeSlideTick(const EffectContext&) {
     uint8_t memory = song.globalVolumeSlideMemory;
     if (High(memory) != 0)
         AddWrapping(song.globalVolume, High(memory));
@@ -279,7 +218,24 @@ void GlobalVolumeSlideTick(Channel&, const NoteCell&, Sample&) {
         AddWrapping(song.globalVolume, -Low(memory));
 }
 
-void PanningSlideTick(Channel& channel, const NoteCell&, Sample&) {
+// --- L envelope position: moves the volume envelope to tick xx, as if it had
+// run there.
+
+void EnvelopePositionRow(const EffectContext& c) {
+    if ((c.instrument.volumeEnvelopeFlags & xm::envelopeOn) == 0) return;
+    SetVolumeEnvelopePosition(c.channel, c.instrument, c.param);
+}
+
+// --- P panning slide.
+
+void PanningSlideRow(const EffectContext& c) {
+    if (c.param == 0) return;
+    c.channel.panSlideMemory = c.param;
+    c.channel.updateFlags |= updPanning;
+}
+
+void PanningSlideTick(const EffectContext& c) {
+    Channel& channel = c.channel;
     uint8_t memory = channel.panSlideMemory;
     // Taken in 64 bits: the volume column may have left the panning anywhere.
     if (High(memory) != 0)
@@ -287,6 +243,16 @@ void PanningSlideTick(Channel& channel, const NoteCell&, Sample&) {
     else
         channel.panning = static_cast<int32_t>(std::max<int64_t>(int64_t{channel.panning} - Low(memory), 0));
     channel.updateFlags |= updPanning;
+}
+
+// --- R multi retrig. The row tick is never a retrig tick, so the first
+// restart is on tick y.
+
+void MultiRetrigRow(const EffectContext& c) {
+    const uint8_t param = c.param;
+    if (param == 0) return;
+    c.channel.retrigVolumeCode = High(param);
+    c.channel.retrigInterval = Low(param);
 }
 
 // New volume after a multi retrig with volume code 1..15 (0 keeps it),
@@ -311,8 +277,8 @@ int64_t RetrigVolume(uint8_t code, int64_t volume) {
     }
 }
 
-// The row tick is never a retrig tick, so the first restart is on tick y.
-void MultiRetrigTick(Channel& channel, const NoteCell&, Sample&) {
+void MultiRetrigTick(const EffectContext& c) {
+    Channel& channel = c.channel;
     if (channel.retrigInterval == 0 || song.tick % channel.retrigInterval != 0) return;
     channel.updateFlags |= updTrigger;
     if (channel.retrigVolumeCode == 0) return;
@@ -320,55 +286,121 @@ void MultiRetrigTick(Channel& channel, const NoteCell&, Sample&) {
     channel.updateFlags |= updVolume;
 }
 
-void TremorTick(Channel& channel, const NoteCell&, Sample&) { TremorStep(channel); }
+// --- T tremor.
 
-using TickHandler = void (*)(Channel&, const NoteCell&, Sample&);
+void TremorRow(const EffectContext& c) {
+    const uint8_t param = c.param;
+    if (param != 0) {
+        c.channel.tremorOn = High(param);
+        c.channel.tremorOff = Low(param);
+    }
+    TremorStep(c.channel);
+}
 
-// Indexed by effect number; effects above T have no tick action at all.
-constexpr TickHandler tickHandlers[0x1E] = {
-    ArpeggioTick,              // 0
-    PortamentoUpTick,          // 1
-    PortamentoDownTick,        // 2
-    TonePortaTick,             // 3
-    VibratoTick,               // 4
-    TonePortaVolumeSlideTick,  // 5
-    VibratoVolumeSlideTick,    // 6
-    TremoloTick,               // 7
-    nullptr,                   // 8
-    nullptr,                   // 9
-    VolumeSlideTick,           // A
-    nullptr,                   // B
-    nullptr,                   // C
-    nullptr,                   // D
-    ExtendedTickHandler,       // E
-    nullptr,                   // F
-    nullptr,                   // G
-    GlobalVolumeSlideTick,     // H
-    nullptr,                   // I
-    nullptr,                   // J
-    nullptr,                   // K
-    nullptr,                   // L
-    nullptr,                   // M
-    nullptr,                   // N
-    nullptr,                   // O
-    PanningSlideTick,          // P
-    nullptr,                   // Q
-    MultiRetrigTick,           // R
-    nullptr,                   // S
-    TremorTick,                // T
+void TremorTick(const EffectContext& c) { TremorStep(c.channel); }
+
+// --- X extra-fine portamento, X1y up and X2y down. Periods are deliberately
+// left unlimited here; the voice update copes with any period.
+
+void ExtraFinePortamentoRow(const EffectContext& c) {
+    Channel& channel = c.channel;
+    const uint8_t param = c.param;
+    if (High(param) == xm::extraFineUp) {
+        Remember(channel.extraFineUpMemory, Low(param));
+        AddWrapping(channel.period, -channel.extraFineUpMemory);
+    } else if (High(param) == xm::extraFineDown) {
+        Remember(channel.extraFineDownMemory, Low(param));
+        AddWrapping(channel.period, channel.extraFineDownMemory);
+    }
+}
+
+// --- The table ------------------------------------------------------------
+
+using Action = void (*)(const EffectContext&);
+
+// Traits: how an effect changes the sequencer's handling of its cell.
+constexpr uint8_t kSlidesToNote = 1;         // see EffectSlidesToNote
+constexpr uint8_t kReleasesKey = 2;          // see EffectReleasesKey
+constexpr uint8_t kOffsetStaysInVolume = 4;  // the last volume offset stays once the effect stops
+
+struct EffectLine {
+    uint8_t effect;
+    Action onRow;    // the row tick; null: nothing
+    Action onTicks;  // every other tick of the row; null: nothing
+    uint8_t traits;
 };
+
+// One line per effect; numbers that name none do nothing.
+constexpr EffectLine kEffectTable[] = {
+    {Effect::arpeggio, nullptr, ArpeggioTick, 0},
+    {Effect::portamentoUp, PortamentoRow, PortamentoUpTick, 0},
+    {Effect::portamentoDown, PortamentoRow, PortamentoDownTick, 0},
+    {Effect::tonePortamento, TonePortaRow, TonePortaTick, kSlidesToNote},
+    {Effect::vibrato, VibratoRow, VibratoTick, 0},
+    {Effect::tonePortamentoVolumeSlide, TonePortaVolumeSlideRow, TonePortaVolumeSlideTick, kSlidesToNote},
+    {Effect::vibratoVolumeSlide, VibratoVolumeSlideRow, VibratoVolumeSlideTick, 0},
+    {Effect::tremolo, TremoloRow, TremoloTick, kOffsetStaysInVolume},
+    {Effect::setPanning, SetPanningRow, nullptr, 0},
+    {Effect::sampleOffset, SampleOffsetRow, nullptr, 0},
+    {Effect::volumeSlide, VolumeSlideRow, VolumeSlideTick, 0},
+    {Effect::positionJump, PositionJumpRow, nullptr, 0},
+    {Effect::setVolume, SetVolumeRow, nullptr, 0},
+    {Effect::patternBreak, PatternBreakRow, nullptr, 0},
+    {Effect::extended, ExtendedRow, ExtendedTick, 0},
+    {Effect::speedOrTempo, SpeedOrTempoRow, nullptr, 0},
+    {Effect::globalVolume, GlobalVolumeRow, nullptr, 0},
+    {Effect::globalVolumeSlide, GlobalVolumeSlideRow, GlobalVolumeSlideTick, 0},
+    {Effect::keyOff, nullptr, nullptr, kReleasesKey},
+    {Effect::envelopePosition, EnvelopePositionRow, nullptr, 0},
+    {Effect::panningSlide, PanningSlideRow, PanningSlideTick, 0},
+    {Effect::multiRetrig, MultiRetrigRow, MultiRetrigTick, 0},
+    {Effect::tremor, TremorRow, TremorTick, 0},
+    {Effect::extraFinePortamento, ExtraFinePortamentoRow, nullptr, 0},
+};
+
+// The table by effect number, for the lookups on every tick.
+constexpr std::size_t kEffectNumbers = Effect::extraFinePortamento + 1;
+struct EffectActions {
+    Action onRow;
+    Action onTicks;
+    uint8_t traits;
+};
+constexpr std::array<EffectActions, kEffectNumbers> IndexByNumber() {
+    std::array<EffectActions, kEffectNumbers> byNumber{};
+    for (const EffectLine& line : kEffectTable) byNumber[line.effect] = {line.onRow, line.onTicks, line.traits};
+    return byNumber;
+}
+constexpr std::array<EffectActions, kEffectNumbers> kEffectsByNumber = IndexByNumber();
+
+const EffectActions* Lookup(uint8_t effect) {
+    return effect < kEffectNumbers ? &kEffectsByNumber[effect] : nullptr;
+}
+
+bool HasTrait(uint8_t effect, uint8_t trait) {
+    const EffectActions* actions = Lookup(effect);
+    return actions != nullptr && (actions->traits & trait) != 0;
+}
 
 }  // namespace
 
-void EffectRow(Channel& channel, uint8_t effect, uint8_t param, Sample& sample,
-               const Instrument& instrument) {
-    if (effect >= std::size(rowHandlers)) return;
-    if (RowHandler handler = rowHandlers[effect]) handler(channel, param, sample, instrument);
+void EffectRow(const EffectContext& context) {
+    const EffectActions* actions = Lookup(context.effect);
+    if (actions != nullptr && actions->onRow != nullptr) actions->onRow(context);
 }
 
-void EffectTick(Channel& channel, const NoteCell& cell, Sample& sample) {
-    if (cell.effect >= std::size(tickHandlers)) return;
-    if (TickHandler handler = tickHandlers[cell.effect]) handler(channel, cell, sample);
+void EffectTick(const EffectContext& context) {
+    const EffectActions* actions = Lookup(context.effect);
+    if (actions != nullptr && actions->onTicks != nullptr) actions->onTicks(context);
+}
+
+bool EffectSlidesToNote(uint8_t effect) { return HasTrait(effect, kSlidesToNote); }
+
+bool EffectReleasesKey(uint8_t effect) { return HasTrait(effect, kReleasesKey); }
+
+void EffectChanges(Channel& channel, uint8_t effect) {
+    if (effect != channel.lastEffect && HasTrait(channel.lastEffect, kOffsetStaysInVolume))
+        AddWrapping(channel.volume, channel.volumeOffset);
+    channel.lastEffect = effect;
 }
 
 }  // namespace modplayer

@@ -1,14 +1,12 @@
-// The extended effects (E1y..EEy), dispatched on the high nibble of the
-// parameter.
+// The extended effects Exy: a table with a line per command x (E1..EE), and
+// the two actions of effect E that dispatch to it.
 #pragma once
 
-#include <cstdint>
-
-#include "play/song.h"
+#include "play/effects.h"
 
 namespace modplayer {
 
-void ExtendedRow(Channel& channel, uint8_t param, Sample& sample);
-void ExtendedTick(Channel& channel, const NoteCell& cell, Sample& sample);
+void ExtendedRow(const EffectContext& context);
+void ExtendedTick(const EffectContext& context);
 
 }  // namespace modplayer

@@ -18,7 +18,6 @@ namespace {
 // heard in full.
 constexpr int32_t kOrderListEnded = -2;
 
-constexpr uint8_t kLastEffectWithTicks = xm::Effect::tremor;
 
 // What a channel plays when its instrument number names nothing: every note
 // maps to the empty sample, no envelope is on.
@@ -37,8 +36,6 @@ const NoteCell* RowCells(const Pattern& pattern) {
     if (pattern.cells == nullptr) return nullptr;
     return pattern.cells + static_cast<std::size_t>(song.row) * song.channelCount;
 }
-
-int32_t ValidOrder(int32_t order) { return order < song.songLength ? order : 0; }
 
 // The order position after `order` once its pattern is over.
 int32_t OrderAfter(int32_t order) {
@@ -113,8 +110,7 @@ void AdvancePosition(const Pattern& pattern) {
 }
 
 bool HasTonePorta(const NoteCell& cell) {
-    return cell.effect == xm::Effect::tonePortamento || cell.effect == xm::Effect::tonePortamentoVolumeSlide ||
-           cell.volumeCommand >> 4 == xm::VolumeCommand::tonePortamentoSpeed;
+    return EffectSlidesToNote(cell.effect) || VolumeColumnSlidesToNote(cell.volumeCommand);
 }
 
 bool IsNote(uint8_t note) { return note >= xm::kFirstNote && note < xm::kKeyOffNote; }
@@ -123,13 +119,6 @@ void TakeNoteAndInstrument(Channel& channel, const NoteCell& cell) {
     if (HasTonePorta(cell)) return;
     if (cell.instrument >= 1 && cell.instrument <= 128) channel.instrumentIndex = cell.instrument - 1;
     if (IsNote(cell.note)) channel.noteIndex = cell.note - 1;
-}
-
-// The tremolo offset of the last tick stays in the volume once tremolo stops.
-void FoldTremolo(Channel& channel, const NoteCell& cell) {
-    if (cell.effect != xm::Effect::tremolo && channel.lastEffect == xm::Effect::tremolo)
-        AddWrapping(channel.volume, channel.volumeOffset);
-    channel.lastEffect = cell.effect;
 }
 
 void StartNote(Channel& channel, const NoteCell& cell, const Sample& sample) {
@@ -147,8 +136,7 @@ void ResetToInstrument(Channel& channel, const Sample& sample) {
     channel.envVolume = 64;
     channel.envPanning = 32;
     channel.fadeoutVolume = 65536;
-    std::memset(reinterpret_cast<unsigned char*>(&channel) + envelopeBlockStart, 0,
-                envelopeBlockEnd - envelopeBlockStart);
+    ClearEnvelopeBlock(channel);
     // Control bits 2 and 3 ask the oscillator to run on across notes.
     if ((channel.waveControl & 0x0C) == 0) channel.vibPos = 0;
     if ((channel.waveControl & 0xC0) == 0) channel.tremPos = 0;
@@ -170,21 +158,21 @@ void ProcessCellRow(Channel& channel, const NoteCell& cell) {
     const Instrument& instrument = ChannelInstrument(channel);
     Sample& sample = ChannelSample(channel, instrument);
     remembered = {channel.period, channel.volume, channel.panning};
-    FoldTremolo(channel, cell);
+    EffectChanges(channel, cell.effect);
     channel.volumeOffset = 0;
     channel.periodOffset = 0;
     channel.updateFlags = updPeriod | updVolume;
     if (IsNote(cell.note)) StartNote(channel, cell, sample);
     if (cell.instrument != 0) ResetToInstrument(channel, sample);
     VolumeColumnRow(channel, cell.volumeCommand);
-    if (cell.note >= xm::kKeyOffNote || cell.effect == xm::Effect::keyOff) channel.keyOff = 1;
+    if (cell.note >= xm::kKeyOffNote || EffectReleasesKey(cell.effect)) channel.keyOff = 1;
     if (instrument.volumeEnvelopeFlags & xm::envelopeOn)
         EnvelopeStep(channel, instrument, EnvelopeKind::volume);
     else if (channel.keyOff)
         channel.envVolume = 0;  // a released note without volume envelope is cut
     if (instrument.panningEnvelopeFlags & xm::envelopeOn) EnvelopeStep(channel, instrument, EnvelopeKind::panning);
     if (channel.keyOff) Fadeout(channel, instrument);
-    EffectRow(channel, cell.effect, cell.effectParam, sample, instrument);
+    EffectRow(ContextOf(channel, cell, sample, instrument));
     UpdateVoice(channel, sample, instrument);
 }
 
@@ -200,11 +188,20 @@ void ProcessCellTick(Channel& channel, const NoteCell& cell) {
         channel.updateFlags |= updVolume;
     }
     VolumeColumnTick(channel, cell.volumeCommand);
-    if (cell.effect <= kLastEffectWithTicks) EffectTick(channel, cell, sample);
+    EffectTick(ContextOf(channel, cell, sample, instrument));
     UpdateVoice(channel, sample, instrument);
 }
 
 }  // namespace
+
+void SetBpm(uint32_t bpm) { song.samplesPerTick = bpm == 0 ? 120000 : 120000 / bpm; }
+
+int32_t ValidOrder(int32_t order) { return order < song.songLength ? order : 0; }
+
+void ClearEnvelopeBlock(Channel& channel) {
+    std::memset(reinterpret_cast<unsigned char*>(&channel) + envelopeBlockStart, 0,
+                envelopeBlockEnd - envelopeBlockStart);
+}
 
 const Instrument& ChannelInstrument(const Channel& channel) {
     const uint32_t count = song.instrumentCount & 0xFF;

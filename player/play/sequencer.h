@@ -16,4 +16,14 @@ void ProcessTick();
 const Instrument& ChannelInstrument(const Channel& channel);
 Sample& ChannelSample(const Channel& channel, const Instrument& instrument);
 
+// samplesPerTick = 120000 div bpm; a bpm of 0 gives 120000.
+void SetBpm(uint32_t bpm);
+
+// Order positions past the end of the list wrap to the first one.
+int32_t ValidOrder(int32_t order);
+
+// Clears the channel's envelope runs and auto-vibrato and its key-off, as an
+// instrument number in a cell (or a delayed note) does.
+void ClearEnvelopeBlock(Channel& channel);
+
 }  // namespace modplayer

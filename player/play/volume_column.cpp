@@ -28,6 +28,10 @@ void SetUpTonePorta(Channel& channel, uint8_t speed) {
 
 }  // namespace
 
+bool VolumeColumnSlidesToNote(uint8_t volumeCommand) {
+    return volumeCommand >> 4 == VolumeCommand::tonePortamentoSpeed;
+}
+
 // Every channel has updVolume on its row tick already, so the volume actions
 // here add no flag.
 void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {

@@ -11,6 +11,8 @@ extern const uint8_t SineTable[32];
 
 void VolumeColumnRow(Channel& channel, uint8_t volumeCommand);
 void VolumeColumnTick(Channel& channel, uint8_t volumeCommand);
+// True for a tone portamento (Fx): the cell's note is where it slides to.
+bool VolumeColumnSlidesToNote(uint8_t volumeCommand);
 
 // Offset for the current position (-127..127 shape times depth, >> 5), then
 // advances the position by `speed` modulo 64.

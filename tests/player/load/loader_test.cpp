@@ -82,14 +82,6 @@ TEST_F(Loader, SpeedZeroIsTakenAsIs) {
     EXPECT_EQ(song.samplesPerTick, 120000u);
 }
 
-TEST(SetBpm, SamplesPerTickIs120000DivBpm) {
-    const std::pair<uint32_t, uint32_t> cases[] = {{125, 960}, {32, 3750}, {255, 470}, {1, 120000}, {0, 120000}, {7, 17142}};
-    for (const auto& [bpm, frames] : cases) {
-        SetBpm(bpm);
-        EXPECT_EQ(song.samplesPerTick, frames) << bpm;
-    }
-}
-
 TEST_F(Loader, TitleKeepsPrintableBytesOnly) {
     const std::pair<std::string, std::string> cases[] = {
         {"\x09" "AB\xE9" "C", "ABC"},

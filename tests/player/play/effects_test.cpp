@@ -97,7 +97,7 @@ protected:
             ch.fadeoutVolume = 65536;
             ch.updateFlags |= updVolume | updPanning;
         }
-        EffectRow(ch, cell.effect, cell.effectParam, sample(), instrument);
+        EffectRow(ContextOf(ch, cell, sample(), instrument));
     }
 
     void OtherTick(Channel& ch, const NoteCell& cell, int tick) {
@@ -105,7 +105,7 @@ protected:
         ch.volumeOffset = 0;
         ch.periodOffset = 0;
         ch.updateFlags = 0;
-        if (cell.effect <= Effect::tremor) EffectTick(ch, cell, sample());
+        if (cell.effect <= Effect::tremor) EffectTick(ContextOf(ch, cell, sample(), instrument));
     }
 
     // A whole row on channel 0, `observe(tick)` after each of its ticks.
@@ -292,7 +292,7 @@ TEST_F(Effects, PortamentosShareTheirMemoryAndKeepThePeriodPositive) {
         RowTick(channel(), Fx(c.effect, c.param));
         EXPECT_EQ(channel().period, c.period);  // the row tick only remembers
         channel().periodOffset = 7;
-        EffectTick(channel(), Fx(c.effect, c.param), sample());
+        EffectTick(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
         EXPECT_EQ(channel().period, c.expected);
         EXPECT_EQ(channel().periodOffset, 0);
         EXPECT_TRUE(channel().updateFlags & updPeriod);
@@ -435,7 +435,7 @@ TEST_F(Effects, SetFinetuneWritesTheRawNibbleIntoTheSharedSample) {
 }
 
 TEST_F(Effects, SetFinetuneLeavesTheEmptySampleAlone) {
-    EffectRow(channel(), extended, 0x58, emptySample, instrument);
+    EffectRow(ContextOf(channel(), Fx(extended, 0x58), emptySample, instrument));
     EXPECT_EQ(emptySample.finetune, 0);
 }
 
@@ -998,13 +998,13 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
         if (c.onRow) {
             song.tick = 0;
             Snapshot before(channel(), song, *channel().voice, sample());
-            EffectRow(channel(), c.effect, c.param, sample(), instrument);
+            EffectRow(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
             EXPECT_TRUE(Snapshot(channel(), song, *channel().voice, sample()) == before) << "row tick";
         }
         if (c.onTicks) {
             song.tick = 2;
             Snapshot before(channel(), song, *channel().voice, sample());
-            EffectTick(channel(), Fx(c.effect, c.param), sample());
+            EffectTick(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
             EXPECT_TRUE(Snapshot(channel(), song, *channel().voice, sample()) == before) << "tick 2";
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "playback_fixtures.h"
 
@@ -11,6 +12,14 @@ using fixtures::Position;
 using fixtures::Rows;
 
 namespace {
+
+TEST(SetBpm, SamplesPerTickIs120000DivBpm) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{125, 960}, {32, 3750}, {255, 470}, {1, 120000}, {0, 120000}, {7, 17142}};
+    for (const auto& [bpm, frames] : cases) {
+        SetBpm(bpm);
+        EXPECT_EQ(song.samplesPerTick, frames) << bpm;
+    }
+}
 
 class Sequencer : public ::testing::Test {
 protected:
