@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks.h"
-#include "loader.h"
+#include "load/loader.h"
 #include "modplayer.h"
 
 namespace bench {

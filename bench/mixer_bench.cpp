@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "benchmarks.h"
-#include "mixer.h"
+#include "mix/mixer.h"
 #include "modplayer.h"
-#include "sequencer.h"
-#include "song.h"
+#include "play/sequencer.h"
+#include "play/song.h"
 
 namespace bench {
 namespace {
@@ -46,7 +46,7 @@ OwnedSample LoopedSample(uint32_t length, uint32_t loopStart) {
     sample.length = length;
     sample.loopStart = loopStart;
     sample.loopLength = length - loopStart;
-    sample.loopType = 1;
+    sample.loopType = xm::forwardLoop;
     uint32_t noise = 12345;
     for (uint32_t i = 0; i < length; ++i) {
         noise = noise * 1103515245 + 12345;

@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks.h"
-#include "mixer.h"
+#include "mix/mixer.h"
 #include "modplayer.h"
-#include "render.h"
+#include "mix/render.h"
 
 namespace bench {
 namespace {

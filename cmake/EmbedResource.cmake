@@ -4,7 +4,8 @@
 # time with modplayer::FindResource(TYPE, NAME). The generated source is added
 # to TARGET itself: give the executable (or an object library it uses), since
 # a static library would drop the registration, which nothing references.
-# TARGET must link the modplayer library, which holds the registry.
+# TARGET must link the modplayer library (or modplayer_core), which holds the
+# registry.
 
 set(EMBED_RESOURCE_TOOL_SOURCE "${CMAKE_CURRENT_LIST_DIR}/../tools/embed_resource.cpp")
 
@@ -24,5 +25,5 @@ function(embed_resource target type name file)
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
   set_source_files_properties("${output}" PROPERTIES
-    INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:modplayer,INTERFACE_INCLUDE_DIRECTORIES>")
+    INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:modplayer_internal,INTERFACE_INCLUDE_DIRECTORIES>")
 endfunction()

@@ -1,6 +1,6 @@
 #include "assets.h"
 
-#include "resources.h"
+#include "load/resources.h"
 
 namespace demo1 {
 

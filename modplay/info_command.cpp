@@ -2,7 +2,7 @@
 
 #include "commands.h"
 #include "modplayer.h"
-#include "module_info.h"
+#include "output/module_info.h"
 
 namespace modplay {
 

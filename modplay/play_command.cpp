@@ -8,8 +8,8 @@
 
 #include "commands.h"
 #include "modplayer.h"
-#include "module_info.h"
-#include "runtime.h"
+#include "output/module_info.h"
+#include "output/runtime.h"
 #include "status_line.h"
 #include "stop_signals.h"
 #include "terminal.h"

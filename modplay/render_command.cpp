@@ -3,7 +3,7 @@
 
 #include "commands.h"
 #include "modplayer.h"
-#include "one_pass.h"
+#include "play/one_pass.h"
 #include "wav_writer.h"
 
 namespace modplay {

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "embed_resource: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::fprintf(out, "// Generated from %s by embed_resource.\n#include \"resources.h\"\n\nnamespace {\n", argv[4]);
+    std::fprintf(out, "// Generated from %s by embed_resource.\n#include \"load/resources.h\"\n\nnamespace {\n", argv[4]);
     // One spare zero byte keeps the array non-empty for an empty file.
     std::fprintf(out, "alignas(16) const uint8_t kBytes[] = {");
     WriteBytes(out, bytes);

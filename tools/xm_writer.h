@@ -2,7 +2,8 @@
 //
 // It writes what it is told, including sizes and counts that disagree with
 // the data, so tests can build hostile modules as easily as good ones. Field
-// values are those of the file: sample lengths and loop points in bytes.
+// values are those of the file: sample lengths and loop points in bytes. The
+// format's numbers (effects, notes, flags) are named in play/xm_format.h.
 #pragma once
 
 #include <algorithm>
@@ -12,13 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "play/xm_format.h"
+
 namespace xmw {
 
 struct Cell {
     uint8_t note = 0;
     uint8_t instrument = 0;
     uint8_t volume = 0;
-    uint8_t effect = 0;
+    uint8_t effect = 0;  // xm::Effect
     uint8_t param = 0;
 };
 
@@ -42,7 +45,7 @@ struct EnvelopeDef {
     std::vector<std::pair<uint16_t, uint16_t>> points;  // (time, level), at most 12 written
     std::optional<uint8_t> pointCount;                  // default: points.size()
     uint8_t sustain = 0, loopStart = 0, loopEnd = 0;
-    uint8_t flags = 0;  // bit 0 on, 1 sustain, 2 loop
+    uint8_t flags = 0;  // xm::EnvelopeFlag bits
 };
 
 struct SampleDef {
@@ -52,10 +55,10 @@ struct SampleDef {
     uint32_t loopLengthBytes = 0;
     uint8_t volume = 64;
     int8_t finetune = 0;
-    uint8_t type = 0;  // bits 0-1 loop type, bit 4 16-bit
+    uint8_t type = 0;  // xm::LoopType, | xm::kSixteenBitSample
     uint8_t panning = 128;
     int8_t relativeNote = 0;
-    uint8_t reserved = 0;  // 0xAD: 4-bit delta-packed data
+    uint8_t reserved = 0;  // xm::kFourBitPackingMark: 4-bit delta-packed data
     std::string name;
 };
 
@@ -81,7 +84,7 @@ struct ModuleDef {
     uint16_t channels = 4;
     std::optional<uint16_t> patternCount;     // default: patterns.size()
     std::optional<uint16_t> instrumentCount;  // default: instruments.size()
-    uint16_t flags = 1;  // linear frequencies
+    uint16_t flags = xm::kLinearFrequencies;
     uint16_t speed = 6;
     uint16_t bpm = 125;
     std::vector<uint8_t> orders{0};
@@ -120,7 +123,7 @@ inline void PutCell(std::vector<uint8_t>& out, const Cell& c, CellPacking packin
         for (uint8_t f : fields) Put8(out, f);
         return;
     }
-    Put8(out, 0x80 | mask);
+    Put8(out, xm::kPackedCellMark | mask);
     for (int i = 0; i < 5; ++i)
         if (mask & (1 << i)) Put8(out, fields[i]);
 }

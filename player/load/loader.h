@@ -1,0 +1,29 @@
+// The XM loader: fills the song model from the current ModuleSource.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace modplayer {
+
+struct Heap;
+extern Heap* heap;  // the private heap of the loaded song; null when none
+
+// Zero-filled block from `heap`; null ends the load with failure.
+void* AllocZeroed(std::size_t size);
+
+// Reads the module through `moduleSource` (opening it first) into `song`.
+// Returns false when the module cannot be played; the caller then destroys
+// the heap. The caller closes the source either way.
+bool LoadModule();
+
+// Releases any previous song, creates a fresh private heap, loads the module
+// that ModPlay's first three arguments name (source, length, flags) into it
+// and closes the source. On failure the heap is destroyed again, the title
+// emptied and false is returned. Playback must have stopped before.
+bool LoadSong(const void* sourceArgument, uint32_t length, uint32_t flags);
+// Destroys the song's heap (the whole song model at once), forgets the song's
+// tables and empties the title.
+void ReleaseSong();
+
+}  // namespace modplayer

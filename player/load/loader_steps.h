@@ -1,0 +1,33 @@
+// The stages of LoadModule, each reading its part of the module through
+// moduleSource into the song model. Every stage returns false when the module
+// cannot be played or the heap cannot hold it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "play/song.h"
+
+namespace modplayer {
+
+static_assert(std::endian::native == std::endian::little,
+              "module fields and sample data are read straight into little-endian records");
+
+inline uint16_t ReadLe16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+inline uint32_t ReadLe32(const uint8_t* bytes) {
+    return static_cast<uint32_t>(ReadLe16(bytes)) | static_cast<uint32_t>(ReadLe16(bytes + 2)) << 16;
+}
+
+// The instrument count that every part of the player uses: the low byte.
+inline uint32_t UsedInstrumentCount() { return song.instrumentCount & 0xFFu; }
+
+bool ReadPatterns(uint32_t storedPatterns);
+bool AddMissingPatterns(uint32_t storedPatterns);
+bool ReadInstruments();
+// Reads the instrument's sample headers, then the data of each sample.
+bool ReadSamples(Instrument& instrument, uint32_t sampleCount, uint32_t sampleHeaderSize);
+// Reads the sample's stored data, decodes it into 16-bit frames and writes the
+// value after the loop end that the mixer interpolates towards.
+void ReadSampleData(Sample& sample);
+
+}  // namespace modplayer

@@ -1,0 +1,18 @@
+#include "output/audio_device.h"
+
+#include <atomic>
+
+namespace modplayer {
+
+namespace {
+std::atomic<const AudioBackend*> chosenBackend{nullptr};
+}
+
+const AudioBackend& CurrentAudioBackend() {
+    const AudioBackend* backend = chosenBackend.load();
+    return backend != nullptr ? *backend : sdlAudioBackend;
+}
+
+void UseAudioBackend(const AudioBackend* backend) { chosenBackend.store(backend); }
+
+}  // namespace modplayer

@@ -1,0 +1,59 @@
+// The effect column: one table with a line per effect, naming what it does
+// on the row tick and on the other ticks of its row (play/effects.cpp; the
+// extended effects Exy have their own table in play/effects_extended.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "play/song.h"
+
+namespace modplayer {
+
+// What an effect's actions work on: the channel whose cell holds it, the
+// instrument and sample the channel's note selects, and the cell's effect
+// column (and its volume column, which a delayed note takes up).
+struct EffectContext {
+    Channel& channel;
+    Sample& sample;  // shared by every channel that plays it; emptySample stays all zero
+    const Instrument& instrument;
+    uint8_t effect;  // xm::Effect
+    uint8_t param;
+    uint8_t volumeCommand;
+};
+
+// The context of the effect in `cell`.
+inline EffectContext ContextOf(Channel& channel, const NoteCell& cell, Sample& sample, const Instrument& instrument) {
+    return {channel, sample, instrument, cell.effect, cell.effectParam, cell.volumeCommand};
+}
+
+// What ProcessRow remembered of the channel before handling its cell; the
+// note delay puts it back.
+struct RememberedChannel {
+    int32_t period;
+    int32_t volume;
+    int32_t panning;
+};
+extern RememberedChannel remembered;
+
+// Set by a position jump during one ProcessRow; cleared when ProcessRow starts.
+extern bool positionJumpSeen;
+
+// The effect's action on the row tick, after the cell's note, instrument,
+// volume column and envelopes have been taken.
+void EffectRow(const EffectContext& context);
+// The effect's action on each later tick of its row, after the envelopes and
+// the volume column.
+void EffectTick(const EffectContext& context);
+
+// How an effect changes the sequencer's own handling of its cell.
+// The cell's note is where a tone portamento slides to: it is neither
+// started nor does it (or the instrument number) replace the channel's.
+bool EffectSlidesToNote(uint8_t effect);
+// The key is released on the row tick, before the envelopes run, as a key-off
+// note would release it.
+bool EffectReleasesKey(uint8_t effect);
+// Called on the row tick before anything else of the cell is done, with the
+// cell's effect: an effect that stops leaves what it must in the channel.
+void EffectChanges(Channel& channel, uint8_t effect);
+
+}  // namespace modplayer

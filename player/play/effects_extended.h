@@ -1,0 +1,12 @@
+// The extended effects Exy: a table with a line per command x (E1..EE), and
+// the two actions of effect E that dispatch to it.
+#pragma once
+
+#include "play/effects.h"
+
+namespace modplayer {
+
+void ExtendedRow(const EffectContext& context);
+void ExtendedTick(const EffectContext& context);
+
+}  // namespace modplayer

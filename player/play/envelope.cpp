@@ -1,0 +1,125 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "play/voice_update.h"
+#include "play/wrap32.h"
+
+namespace modplayer {
+
+namespace {
+
+constexpr int32_t kStoredPoints = 12;
+constexpr int32_t kAbsent = -1;
+
+// One envelope of an instrument. The file's point count and indexes are not
+// trusted: the count is cut to the stored points, and a sustain or loop index
+// that names no point is treated as switched off.
+struct EnvelopeShape {
+    const EnvelopePoint* points;
+    int32_t count;
+    int32_t sustain;    // kAbsent without sustain
+    int32_t loopStart;  // both kAbsent without loop
+    int32_t loopEnd;
+};
+
+// The channel's running state of one envelope.
+struct EnvelopeCursor {
+    int32_t& tick;
+    int32_t& point;
+    int32_t& slope;
+    int32_t& value;
+    int32_t& output;
+    uint8_t& done;
+};
+
+int32_t IndexOrAbsent(bool enabled, uint8_t index, int32_t count) {
+    return enabled && index < count ? index : kAbsent;
+}
+
+EnvelopeShape MakeShape(const EnvelopePoint* points, uint8_t pointCount, uint8_t flags,
+                        uint8_t sustain, uint8_t loopStart, uint8_t loopEnd) {
+    const int32_t count = std::min<int32_t>(pointCount, kStoredPoints);
+    EnvelopeShape shape{points, count, IndexOrAbsent(flags & xm::envelopeSustain, sustain, count), kAbsent,
+                        kAbsent};
+    if ((flags & xm::envelopeLoop) && loopStart < count && loopEnd < count) {
+        shape.loopStart = loopStart;
+        shape.loopEnd = loopEnd;
+    }
+    return shape;
+}
+
+EnvelopeShape VolumeShape(const Instrument& in) {
+    return MakeShape(in.volumeEnvelope, in.volumePointCount, in.volumeEnvelopeFlags,
+                     in.volumeSustainPoint, in.volumeLoopStart, in.volumeLoopEnd);
+}
+
+EnvelopeShape PanningShape(const Instrument& in) {
+    return MakeShape(in.panningEnvelope, in.panningPointCount, in.panningEnvelopeFlags,
+                     in.panningSustainPoint, in.panningLoopStart, in.panningLoopEnd);
+}
+
+EnvelopeCursor VolumeCursor(Channel& ch) {
+    return {ch.volEnvTick, ch.volEnvPoint, ch.volEnvSlope, ch.volEnvValue, ch.envVolume, ch.volEnvDone};
+}
+
+EnvelopeCursor PanningCursor(Channel& ch) {
+    return {ch.panEnvTick, ch.panEnvPoint, ch.panEnvSlope, ch.panEnvValue, ch.envPanning, ch.panEnvDone};
+}
+
+// Levels are 16-bit in the file, so level x 65536 and the running sum can
+// leave 32 bits on odd envelopes; they wrap as plain 32-bit words would, and
+// so does the tick counter of an envelope that never reaches its next point.
+int32_t SegmentSlope(const EnvelopePoint& from, const EnvelopePoint& to) {
+    const int32_t duration = to.time - from.time;
+    if (duration == 0) return 0;
+    const int32_t rise = Wrap32((static_cast<int64_t>(to.level) - from.level) * 65536);
+    return Wrap32(static_cast<int64_t>(rise) / duration);
+}
+
+// The cursor has reached its point. Returns false when the envelope stops
+// here for this tick (its end, or a sustain point while the key is held).
+bool PassPoint(const EnvelopeShape& shape, EnvelopeCursor& cursor, bool keyOff) {
+    if (cursor.point == shape.loopEnd) {
+        cursor.point = shape.loopStart;
+        cursor.tick = shape.points[shape.loopStart].time;
+    }
+    const int32_t i = cursor.point;
+    cursor.output = shape.points[i].level;
+    if (i == shape.count - 1) {
+        cursor.done = 1;
+        return false;
+    }
+    if (i == shape.sustain && !keyOff) return false;
+    cursor.point = i + 1;
+    cursor.value = Wrap32(static_cast<int64_t>(shape.points[i].level) * 65536);
+    cursor.slope = SegmentSlope(shape.points[i], shape.points[i + 1]);
+    return true;
+}
+
+void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff) {
+    if (cursor.done) return;
+    const int32_t i = cursor.point;
+    const bool reached = i >= 0 && i < shape.count && cursor.tick == shape.points[i].time;
+    if (reached) {
+        if (!PassPoint(shape, cursor, keyOff)) return;
+    } else if (i >= 0 && i < shape.count) {
+        cursor.value = Wrap32(static_cast<int64_t>(cursor.value) + cursor.slope);
+    }
+    cursor.output = cursor.value >> 16;
+    AddWrapping(cursor.tick, 1);
+}
+
+}  // namespace
+
+void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind) {
+    const bool keyOff = channel.keyOff != 0;
+    if (kind == EnvelopeKind::volume) {
+        channel.updateFlags |= updVolume;
+        Advance(VolumeShape(instrument), VolumeCursor(channel), keyOff);
+    } else {
+        channel.updateFlags |= updPanning;
+        Advance(PanningShape(instrument), PanningCursor(channel), keyOff);
+    }
+}
+
+}  // namespace modplayer

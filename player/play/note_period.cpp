@@ -1,0 +1,46 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "play/voice_update.h"
+
+namespace modplayer {
+
+namespace {
+
+// The single-precision value nearest to 1/12. The tables this player must
+// match were computed with it; the exact 1/12 moves many periods by one unit.
+constexpr double kTwelfth = 0.083333335816860198974609375;
+
+// Notes this far from C-0 cannot come from a module (the lowest is C-0 with
+// relative note -128, the highest an arpeggio on note 255). The clamp keeps
+// the powers finite and every period inside 32 bits.
+constexpr int32_t kLowestNote = -192;
+constexpr int32_t kHighestNote = 384;
+
+// Amiga period of a note without finetune: 1712 for C-4 (note index 48).
+int64_t PlainAmigaPeriod(int32_t note) {
+    const double power = std::exp2((132.0 - note) * kTwelfth);
+    return static_cast<int64_t>(std::nearbyint(13.375 * power));
+}
+
+}  // namespace
+
+int32_t NotePeriod(int32_t realNote, const Sample& sample) {
+    if (!(song.flags & xm::kLinearFrequencies)) return AmigaPeriod(realNote, sample);
+    return 7680 - 64 * realNote - sample.finetune / 2;
+}
+
+// Finetune moves the period part of the way toward the neighbouring note in
+// its own direction: 127 almost a semitone up, -128 a full semitone down.
+int32_t AmigaPeriod(int32_t realNote, const Sample& sample) {
+    const int32_t note = std::clamp(realNote, kLowestNote, kHighestNote);
+    const int32_t finetune = sample.finetune;
+    const int32_t neighbour = finetune >= 0 ? note + 1 : note - 1;
+    const int64_t period = PlainAmigaPeriod(note);
+    const int64_t distance = PlainAmigaPeriod(neighbour) - period;
+    return static_cast<int32_t>(period + std::abs(finetune) * distance / 128);
+}
+
+}  // namespace modplayer

@@ -1,0 +1,165 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "play/voice_update.h"
+
+namespace modplayer {
+
+namespace {
+
+constexpr uint32_t kOutputRate = 48000;
+constexpr uint32_t kLowestFrequency = 40;  // for periods at or below 0
+constexpr uint32_t kAmigaClock = 14317456;  // 8363 Hz x period 1712
+
+// The single-precision value nearest to 1/768, one linear period unit in
+// octaves; like the twelfth of the Amiga periods, the frequencies this player
+// must match were computed with it.
+constexpr double kPeriodUnit = 0.001302083372138440608978271484375;
+
+// A quarter sine wave, entry i = 64 x sin(pi x i / 128) rounded.
+constexpr int32_t autoVibratoSine[65] = {
+    0,  2,  3,  5,  6,  8,  9,  11, 12, 14, 16, 17, 19, 20, 22, 23, 24, 26, 27, 29, 30, 32,
+    33, 34, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56,
+    56, 57, 58, 59, 59, 60, 60, 61, 61, 62, 62, 62, 63, 63, 63, 64, 64, 64, 64, 64, 64};
+
+// Auto-vibrato waveforms over the phase 0..255, each -64..64.
+
+int32_t SineWave(int32_t phase) {
+    const int32_t x = phase % 128;
+    const int32_t value = autoVibratoSine[x <= 64 ? x : 128 - x];
+    return phase >= 128 ? -value : value;
+}
+
+int32_t SquareWave(int32_t phase) {
+    return phase < 128 ? 64 : -64;
+}
+
+int32_t RampDownWave(int32_t phase) {
+    return (128 - (phase + 128) % 256) >> 1;
+}
+
+int32_t RampUpWave(int32_t phase) {
+    return (128 - (128 - phase + 256) % 256) >> 1;
+}
+
+int32_t AutoVibratoWave(uint8_t type, int32_t phase) {
+    switch (type) {
+        case 0: return SineWave(phase);
+        case 1: return SquareWave(phase);
+        case 2: return RampDownWave(phase);
+        default: return RampUpWave(phase);
+    }
+}
+
+// The sweep fades the vibrato in over `vibratoSweep` ticks after a note start.
+void ApplyAutoVibrato(Channel& channel, const Instrument& instrument) {
+    const int32_t phase = channel.autoVibPos & 255;
+    int64_t amount = instrument.vibratoDepth * AutoVibratoWave(instrument.vibratoType, phase);
+    if (instrument.vibratoSweep != 0)
+        amount = static_cast<int64_t>(channel.autoVibSweep) * amount / instrument.vibratoSweep;
+    channel.periodOffset += static_cast<int32_t>(amount >> 6);
+    channel.autoVibSweep = std::min<int32_t>(channel.autoVibSweep + 1, instrument.vibratoSweep);
+    channel.autoVibPos = (phase + instrument.vibratoRate) & 255;
+    channel.updateFlags |= updPeriod;
+}
+
+Voice& PartnerVoice(Voice& voice) {
+    const std::ptrdiff_t index = &voice - song.voices;
+    return song.voices[index ^ 1];
+}
+
+// The sounding note moves to the partner voice and fades out there, so the
+// new note can fade in on a fresh voice without a click.
+void HandOver(Channel& channel) {
+    Voice& old = *channel.voice;
+    Voice& next = PartnerVoice(old);
+    std::memcpy(reinterpret_cast<unsigned char*>(&next) + voiceHandOverStart,
+                reinterpret_cast<const unsigned char*>(&old) + voiceHandOverStart,
+                voiceHandOverEnd - voiceHandOverStart);
+    old.volume = 0;
+    old.targetRight = 0;
+    old.targetLeft = 0;
+    channel.voice = &next;
+}
+
+void StartNote(Channel& channel, Sample& sample) {
+    if (channel.voice->sample != nullptr) HandOver(channel);
+    Voice& voice = *channel.voice;
+    voice.sample = &sample;
+    voice.positionFraction = 0;
+    voice.levelRight = 0;
+    voice.levelLeft = 0;
+    voice.rampFramesLeft = 0;
+    voice.backward = 0;
+    voice.position = static_cast<int32_t>(voice.startOffset);
+    voice.startOffset = 0;
+}
+
+void SetTargets(Voice& voice) {
+    voice.targetRight = voice.volume * voice.panning / 255;
+    voice.targetLeft = voice.volume * (255 - voice.panning) / 255;
+}
+
+// Volume and global volume arrive unlimited. Cutting each to the full scale
+// first keeps the product inside 64 bits and changes no clamped result, as
+// the other factor is 0 or at least 1 in size. The envelope and fadeout are
+// held to their nominal ranges, so envelope levels above 64 cannot push the
+// voice beyond full volume.
+void UpdateVolume(const Channel& channel, Voice& voice) {
+    constexpr int64_t kFullScale = 255 * 64 * 64;
+    const int64_t volume = std::clamp<int64_t>(static_cast<int64_t>(channel.volume) + channel.volumeOffset,
+                                               -kFullScale, kFullScale);
+    const int64_t global = std::clamp<int64_t>(song.globalVolume, -kFullScale, kFullScale);
+    const int64_t scaled = std::clamp<int64_t>(volume * 255 * global, 0, kFullScale);
+    const int64_t envelope = std::clamp<int32_t>(channel.envVolume, 0, 64);
+    const int64_t fadeout = std::clamp<int32_t>(channel.fadeoutVolume, 0, 65536);
+    voice.volume = static_cast<uint32_t>((scaled * envelope * fadeout) >> 35);
+    SetTargets(voice);
+}
+
+// The envelope swings the panning at most as far as the nearer edge allows,
+// in steps of 32.
+void UpdatePanning(const Channel& channel, Voice& voice) {
+    const int64_t panning = channel.panning;
+    const int64_t reach = (128 - std::abs(panning - 128)) >> 5;
+    const int64_t swung = panning + (static_cast<int64_t>(channel.envPanning) - 32) * reach;
+    voice.panning = static_cast<uint32_t>(std::clamp<int64_t>(swung, 0, 255));
+    SetTargets(voice);
+}
+
+// In linear mode a positive period offset raises the pitch.
+uint32_t LinearFrequency(const Channel& channel) {
+    const int64_t units = 4608 - static_cast<int64_t>(channel.period) + channel.periodOffset;
+    const double frequency = std::nearbyint(8363.0 * std::exp2(static_cast<double>(units) * kPeriodUnit));
+    return static_cast<uint32_t>(std::clamp(frequency, 0.0, 4294967295.0));
+}
+
+uint32_t Frequency(const Channel& channel) {
+    const int64_t sum = static_cast<int64_t>(channel.period) + channel.periodOffset;
+    if (sum <= 0) return kLowestFrequency;
+    if (song.flags & xm::kLinearFrequencies) return LinearFrequency(channel);
+    return static_cast<uint32_t>(kAmigaClock / static_cast<uint64_t>(sum));
+}
+
+void UpdatePitch(const Channel& channel, Voice& voice) {
+    const uint32_t frequency = Frequency(channel);
+    voice.stepWhole = frequency / kOutputRate;
+    voice.stepFraction =
+        static_cast<uint32_t>((static_cast<uint64_t>(frequency % kOutputRate) << 32) / kOutputRate);
+}
+
+}  // namespace
+
+void UpdateVoice(Channel& channel, Sample& sample, const Instrument& instrument) {
+    ApplyAutoVibrato(channel, instrument);
+    if (channel.updateFlags & updTrigger) StartNote(channel, sample);
+    Voice& voice = *channel.voice;
+    if (channel.updateFlags & updVolume) UpdateVolume(channel, voice);
+    if (channel.updateFlags & updPanning) UpdatePanning(channel, voice);
+    if (channel.updateFlags & updPeriod) UpdatePitch(channel, voice);
+}
+
+}  // namespace modplayer

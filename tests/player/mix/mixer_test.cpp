@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "mix/mixer.h"
+#include "play/song.h"
+
+using namespace modplayer;
+
+namespace {
+
+constexpr uint32_t kHalf = 0x80000000u;
+constexpr uint32_t kQuarter = 0x40000000u;
+
+// What a test sample looks like. Without explicit data every frame holds 2,
+// which with a level of L makes each mixed frame add exactly L, so the
+// MixBuffer shows the level every frame was mixed with.
+struct SampleShape {
+    uint32_t length = 1000;
+    uint32_t loopStart = 0;
+    uint32_t loopLength = 1000;
+    uint8_t loopType = 0;
+    std::vector<int16_t> data = {};
+};
+
+// A Sample with its data in one block, prepared as the loader leaves it:
+// three spare values after the data, zero except for the copy at the loop end.
+class TestSample {
+public:
+    explicit TestSample(const SampleShape& shape)
+        : storage_(std::make_unique<unsigned char[]>(sizeof(Sample) +
+                                                     (shape.length + kSampleSpareValues) * sizeof(int16_t))),
+          sample_(reinterpret_cast<Sample*>(storage_.get())) {
+        sample_->length = shape.length;
+        sample_->loopStart = shape.loopStart;
+        sample_->loopLength = shape.loopLength;
+        sample_->loopType = shape.loopType;
+        for (uint32_t i = 0; i < shape.length; ++i)
+            sample_->data[i] = shape.data.empty() ? 2 : shape.data[i];
+        const uint32_t loopEnd = shape.loopStart + shape.loopLength;
+        if (shape.loopType == xm::forwardLoop) sample_->data[loopEnd] = sample_->data[shape.loopStart];
+        if (shape.loopType == xm::pingPongLoop) sample_->data[loopEnd] = sample_->data[loopEnd - 1];
+    }
+    Sample* get() const { return sample_; }
+
+private:
+    std::unique_ptr<unsigned char[]> storage_;
+    Sample* sample_;
+};
+
+// A voice as the voice update leaves it; by default it plays forward at
+// step 1.0 with its left level settled at 128 and its right level at 0.
+struct VoiceSetup {
+    bool silent = false;
+    int32_t position = 0;
+    uint32_t fraction = 0;
+    uint32_t stepWhole = 1;
+    uint32_t stepFraction = 0;
+    uint8_t backward = 0;
+    int32_t levelLeft = 128;
+    int32_t levelRight = 0;
+    uint32_t targetLeft = 1;
+    uint32_t targetRight = 0;
+    uint16_t rampFramesLeft = 0;
+    uint32_t rampTargets = 0;
+    int32_t rampStepLeft = 0;
+    int32_t rampStepRight = 0;
+};
+
+Voice MakeVoice(const VoiceSetup& setup, Sample* sample) {
+    Voice voice{};
+    voice.sample = setup.silent ? nullptr : sample;
+    voice.position = setup.position;
+    voice.positionFraction = setup.fraction;
+    voice.stepWhole = setup.stepWhole;
+    voice.stepFraction = setup.stepFraction;
+    voice.backward = setup.backward;
+    voice.levelLeft = setup.levelLeft;
+    voice.levelRight = setup.levelRight;
+    voice.targetLeft = setup.targetLeft;
+    voice.targetRight = setup.targetRight;
+    voice.rampFramesLeft = setup.rampFramesLeft;
+    voice.rampTargets = setup.rampTargets;
+    voice.rampStepLeft = setup.rampStepLeft;
+    voice.rampStepRight = setup.rampStepRight;
+    return voice;
+}
+
+struct Outcome {
+    bool unchanged = false;  // voice untouched and nothing mixed; nothing else is checked
+    bool ended = false;
+    int32_t position = 0;
+    uint32_t fraction = 0;
+    uint8_t backward = 0;
+    std::optional<int32_t> levelLeft = {};
+    std::optional<int32_t> levelRight = {};
+    std::optional<uint16_t> rampFramesLeft = {};
+    std::optional<uint32_t> stepFraction = {};
+};
+
+struct FrameOutput {
+    uint32_t frame;
+    int64_t left;
+    int64_t right;
+};
+
+struct MixCase {
+    const char* name;
+    SampleShape sample;
+    VoiceSetup voice;
+    uint32_t frames;
+    Outcome expect;
+    std::vector<FrameOutput> outputs = {};
+    std::optional<uint32_t> silentFrom = {};  // frames from here to the end of the run add nothing
+};
+
+void PrintTo(const MixCase& c, std::ostream* os) { *os << c.name; }
+
+class Mixer : public ::testing::Test {
+protected:
+    void SetUp() override { std::memset(MixBuffer, 0, sizeof MixBuffer); }
+    void TearDown() override {
+        song.voices = nullptr;
+        song.channelCount = 0;
+    }
+    void UseVoices(std::vector<Voice>& voices) {
+        song.voices = voices.data();
+        song.channelCount = static_cast<uint32_t>(voices.size() / 2);
+    }
+    static int64_t Left(uint32_t frame) { return MixBuffer[2 * frame]; }
+    static int64_t Right(uint32_t frame) { return MixBuffer[2 * frame + 1]; }
+};
+
+const std::vector<MixCase> kMixCases = {
+    {"silent voice adds nothing and stays as it is",
+     {}, {.silent = true, .position = 5, .stepWhole = 0, .levelLeft = 0, .targetLeft = 100}, 16,
+     {.unchanged = true}},
+    {"forward voice past the end of its sample is left alone",
+     {.length = 10, .loopLength = 10}, {.position = 11, .stepWhole = 0, .targetLeft = 50}, 16,
+     {.unchanged = true}},
+    {"backward voice below its loop start is left alone",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 9, .backward = 1}, 16,
+     {.unchanged = true}},
+    {"backward voice past the end of its sample is left alone",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 40, .fraction = 1, .backward = 1},
+     16, {.unchanged = true}},
+
+    {"ramp from 0 toward 100 on the left, first frame at the old level",
+     {}, {.levelLeft = 0, .targetLeft = 100}, 130,
+     {.position = 130, .levelLeft = 12800, .levelRight = 0, .rampFramesLeft = 0},
+     {{0, 0, 0}, {1, 100, 0}, {2, 200, 0}, {127, 12700, 0}, {128, 12800, 0}, {129, 12800, 0}}},
+    {"a running ramp goes on while its targets stay",
+     {}, {.levelLeft = 6400, .targetLeft = 100, .rampFramesLeft = 64, .rampTargets = 100 << 16, .rampStepLeft = 100}, 70,
+     {.position = 70, .levelLeft = 12800, .rampFramesLeft = 0},
+     {{0, 6400, 0}, {63, 12700, 0}, {64, 12800, 0}, {69, 12800, 0}}},
+    {"a target change mid-ramp starts 128 fresh frames from the level reached",
+     {}, {.levelLeft = 6400, .targetLeft = 20, .rampFramesLeft = 64, .rampTargets = 100 << 16, .rampStepLeft = 100}, 130,
+     {.position = 130, .levelLeft = 2560, .rampFramesLeft = 0},
+     {{0, 6400, 0}, {1, 6370, 0}, {127, 2590, 0}, {128, 2560, 0}, {129, 2560, 0}}},
+    {"ramp to 0 from a level off the grid ends below 0 and stays there",
+     {}, {.levelLeft = 12801, .levelRight = 300, .targetLeft = 0, .targetRight = 2}, 300,
+     {.position = 300, .levelLeft = -127, .levelRight = 172, .rampFramesLeft = 0},
+     {{0, 12801, 300}, {1, 12700, 299}, {128, -127, 172}, {299, -127, 172}}},
+    {"a level up to 127 below its target starts no ramp",
+     {}, {.levelLeft = 12673, .targetLeft = 100}, 10,
+     {.position = 10, .levelLeft = 12673, .rampFramesLeft = 0},
+     {{0, 12673, 0}, {9, 12673, 0}}},
+
+    {"one-shot sample mixes two frames and ends",
+     {.length = 10, .loopLength = 10}, {.position = 8, .stepFraction = kHalf}, 6,
+     {.ended = true},
+     {{0, 128, 0}, {1, 64, 0}}, 2},
+    {"one-shot voice standing on its end stops without mixing",
+     {.length = 10, .loopLength = 10}, {.position = 10}, 4,
+     {.ended = true}, {}, 0},
+    {"loop type 3 ends at the loop end, not at the sample end",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = 3}, {.position = 28}, 5,
+     {.ended = true},
+     {{0, 128, 0}, {1, 128, 0}}, 2},
+
+    {"forward loop wraps to the loop start keeping the fraction",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::forwardLoop}, {.position = 29, .stepFraction = kHalf}, 1,
+     {.position = 10, .fraction = kHalf}},
+    {"forward loop goes on after the wrap",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::forwardLoop}, {.position = 29, .stepFraction = kHalf}, 2,
+     {.position = 12, .fraction = 0},
+     {{0, 128, 0}, {1, 128, 0}}},
+    {"forward loop shorter than the step wraps by whole loops",
+     {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = xm::forwardLoop}, {.position = 11, .stepWhole = 4, .stepFraction = kQuarter},
+     1, {.position = 11, .fraction = kQuarter}},
+    {"forward-loop voice started past the loop end plays to the sample end",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::forwardLoop}, {.position = 38}, 3,
+     {.position = 21, .fraction = 0},
+     {{0, 128, 0}, {1, 128, 0}, {2, 128, 0}}},
+
+    {"ping-pong reflects at the loop end one unit short",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop},
+     {.position = 28, .fraction = kQuarter, .stepFraction = kHalf}, 2,
+     {.position = 28, .fraction = 0xBFFFFFFFu, .backward = 1}},
+    {"ping-pong reflects below a loop starting at 0 and keeps playing",
+     {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = xm::pingPongLoop},
+     {.position = 1, .fraction = kQuarter, .stepFraction = kHalf, .backward = 1}, 1,
+     {.position = 0, .fraction = kQuarter - 1, .backward = 0}},
+    {"ping-pong goes on forward after reflecting at 0",
+     {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = xm::pingPongLoop},
+     {.position = 1, .fraction = kQuarter, .stepFraction = kHalf, .backward = 1}, 3,
+     {.position = 3, .fraction = kQuarter - 1, .backward = 0},
+     {{0, 128, 0}, {1, 128, 0}, {2, 128, 0}}},
+    {"ping-pong landing exactly on the loop start turns one unit below it",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 12, .backward = 1}, 2,
+     {.position = 9, .fraction = 0xFFFFFFFFu, .backward = 0}},
+    {"ping-pong landing exactly on frame 0 turns there",
+     {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 2, .backward = 1}, 3,
+     {.position = 1, .fraction = 0, .backward = 0},
+     {{0, 128, 0}, {1, 128, 0}, {2, 128, 0}}},
+    {"ping-pong standing on its loop end at the sample end turns at once",
+     {.length = 30, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 30}, 1,
+     {.position = 28, .fraction = 0xFFFFFFFFu, .backward = 1}},
+    {"ping-pong step over the whole loop reflects a forward voice until inside",
+     {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = xm::pingPongLoop}, {.position = 11, .stepWhole = 5}, 1,
+     {.position = 11, .fraction = 0xFFFFFFFFu, .backward = 1}},
+    {"ping-pong step over the whole loop reflects a backward voice until inside",
+     {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = xm::pingPongLoop},
+     {.position = 10, .fraction = kHalf, .stepWhole = 5, .backward = 1}, 1,
+     {.position = 10, .fraction = kHalf - 1, .backward = 0}},
+
+    {"a step of 0 is replaced by the 40 Hz step and kept",
+     {}, {.stepWhole = 0, .stepFraction = 0}, 2,
+     {.position = 0, .fraction = 2 * 3579136u, .stepFraction = 3579136u}},
+    {"a step of 31 units is replaced",
+     {}, {.stepWhole = 0, .stepFraction = 31}, 2,
+     {.position = 0, .fraction = 2 * 3579136u, .stepFraction = 3579136u}},
+    {"a step of 32 units is kept",
+     {}, {.stepWhole = 0, .stepFraction = 32}, 2,
+     {.position = 0, .fraction = 64, .stepFraction = 32}},
+};
+
+class MixerCases : public Mixer, public ::testing::WithParamInterface<MixCase> {};
+
+TEST_P(MixerCases, PlaysAndEndsAsExpected) {
+    const MixCase& c = GetParam();
+    TestSample sample(c.sample);
+    // The voice under test is the second of its pair, so a mixer that visits
+    // only one voice per channel misses it.
+    std::vector<Voice> voices = {MakeVoice({.silent = true}, nullptr), MakeVoice(c.voice, sample.get())};
+    const Voice before = voices[1];
+    UseVoices(voices);
+
+    MixVoices(0, c.frames);
+
+    const Voice& after = voices[1];
+    if (c.expect.unchanged) {
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof(Voice)), 0);
+    } else if (c.expect.ended) {
+        EXPECT_EQ(after.sample, nullptr);
+        EXPECT_EQ(after.position, 0);
+        EXPECT_EQ(after.positionFraction, 0u);
+    } else {
+        EXPECT_EQ(after.sample, sample.get());
+        EXPECT_EQ(after.position, c.expect.position);
+        EXPECT_EQ(after.positionFraction, c.expect.fraction);
+        EXPECT_EQ(after.backward, c.expect.backward);
+    }
+    if (c.expect.levelLeft) {
+        EXPECT_EQ(after.levelLeft, *c.expect.levelLeft);
+    }
+    if (c.expect.levelRight) {
+        EXPECT_EQ(after.levelRight, *c.expect.levelRight);
+    }
+    if (c.expect.rampFramesLeft) {
+        EXPECT_EQ(after.rampFramesLeft, *c.expect.rampFramesLeft);
+        if (*c.expect.rampFramesLeft == 0) {
+            EXPECT_EQ(after.rampStepLeft, 0);
+            EXPECT_EQ(after.rampStepRight, 0);
+        }
+    }
+    if (c.expect.stepFraction) {
+        EXPECT_EQ(after.stepFraction, *c.expect.stepFraction);
+    }
+
+    for (const FrameOutput& out : c.outputs) {
+        EXPECT_EQ(Left(out.frame), out.left) << "frame " << out.frame;
+        EXPECT_EQ(Right(out.frame), out.right) << "frame " << out.frame;
+    }
+    const uint32_t silentFrom = c.expect.unchanged ? 0 : c.silentFrom.value_or(c.frames);
+    for (uint32_t frame = silentFrom; frame < kBlockFrames; ++frame) {
+        ASSERT_EQ(Left(frame), 0) << "frame " << frame;
+        ASSERT_EQ(Right(frame), 0) << "frame " << frame;
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<MixCase>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, MixerCases, ::testing::ValuesIn(kMixCases), CaseName);
+
+// One frame of a two-frame sample {s0, s1} at the given fraction, mixed with
+// a settled left level: the exact rounding of interpolation and scaling.
+struct ExactCase {
+    int16_t s0;
+    int16_t s1;
+    uint32_t fraction;
+    int32_t level;
+    uint32_t target;  // the target at which `level` is settled
+    int64_t left;
+};
+
+TEST_F(Mixer, InterpolationAndScalingRoundExactly) {
+    const ExactCase cases[] = {
+        // floor(-1/2^25) is -1 and C(-65) is -1: truncation would give 0 twice over
+        {-1, -2, 2, 1, 1, -1},
+        {-100, 100, 0xFFFFFFFFu, 1, 1, 49},
+        {100, -100, 0xFFFFFFFFu, 1, 1, -50},
+        {-100, 100, 0xFFFFFFFFu, 128, 1, 6399},
+        {100, -100, 0xFFFFFFFFu, 128, 1, -6400},
+        {-100, 100, 0xFFFFFFFFu, -127, 0, -6349},
+        {100, -100, 0xFFFFFFFFu, -127, 0, 6350},
+        {32767, -32768, kHalf, 16256, 127, -4064},
+        {-32768, 32767, 0xFFFFFFFFu, 16256, 127, 266330049},
+    };
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.s0 << " " << c.s1 << " " << c.fraction << " " << c.level);
+        std::memset(MixBuffer, 0, sizeof MixBuffer);
+        TestSample sample({.length = 2, .loopLength = 2, .data = {c.s0, c.s1}});
+        std::vector<Voice> voices = {
+            MakeVoice({.fraction = c.fraction, .levelLeft = c.level, .targetLeft = c.target}, sample.get()),
+            MakeVoice({.silent = true}, nullptr)};
+        UseVoices(voices);
+        MixVoices(0, 1);
+        EXPECT_EQ(Left(0), c.left);
+        EXPECT_EQ(Right(0), 0);
+    }
+}
+
+// A mix of voices with ramps, loops of every kind, a one-shot end inside
+// the block and a zero step, so that events fall all over the block.
+struct Ensemble {
+    std::vector<TestSample> samples;
+    std::vector<Voice> voices;
+};
+
+Ensemble MakeEnsemble() {
+    std::vector<int16_t> noise(300);
+    uint32_t seed = 12345;
+    for (int16_t& value : noise) {
+        seed = seed * 1103515245u + 12345u;
+        value = static_cast<int16_t>(seed >> 16);
+    }
+    auto first = [&](uint32_t n) { return std::vector<int16_t>(noise.begin(), noise.begin() + n); };
+    Ensemble e;
+    e.samples.reserve(5);
+    e.samples.emplace_back(SampleShape{.length = 60, .loopStart = 5, .loopLength = 40, .loopType = xm::pingPongLoop, .data = first(60)});
+    e.samples.emplace_back(SampleShape{.length = 20, .loopStart = 3, .loopLength = 14, .loopType = xm::forwardLoop, .data = first(20)});
+    e.samples.emplace_back(SampleShape{.length = 300, .loopLength = 300, .data = first(300)});
+    e.samples.emplace_back(SampleShape{.length = 9, .loopStart = 2, .loopLength = 3, .loopType = xm::pingPongLoop, .data = first(9)});
+    e.samples.emplace_back(SampleShape{.length = 50, .loopStart = 0, .loopLength = 50, .loopType = xm::forwardLoop, .data = first(50)});
+    e.voices = {
+        MakeVoice({.stepWhole = 1, .stepFraction = 0x5EB851ECu, .levelLeft = 0, .targetLeft = 90, .targetRight = 30},
+                  e.samples[0].get()),
+        MakeVoice({.position = 4, .fraction = 77, .stepWhole = 2, .stepFraction = 0xB5C28F5Cu, .levelLeft = 5000,
+                   .levelRight = 9000, .targetLeft = 10, .targetRight = 127},
+                  e.samples[1].get()),
+        MakeVoice({.position = 17, .stepWhole = 0, .stepFraction = 0x9999999Au, .levelLeft = 12800, .levelRight = 3000,
+                   .targetLeft = 100, .targetRight = 20},
+                  e.samples[2].get()),
+        MakeVoice({.silent = true}, nullptr),
+        MakeVoice({.position = 4, .fraction = 0x12345678u, .stepWhole = 3, .stepFraction = 0x4CCCCCCDu, .backward = 1,
+                   .levelLeft = 16256, .levelRight = 16256, .targetLeft = 127, .targetRight = 0},
+                  e.samples[3].get()),
+        MakeVoice({.position = 49, .fraction = 0x80000000u, .stepWhole = 0, .stepFraction = 0, .levelLeft = 700, .levelRight = 0,
+                   .targetLeft = 0, .targetRight = 64},
+                  e.samples[4].get()),
+    };
+    return e;
+}
+
+std::vector<int64_t> MixInPieces(Ensemble& e, const std::vector<uint32_t>& pieces) {
+    song.voices = e.voices.data();
+    song.channelCount = static_cast<uint32_t>(e.voices.size() / 2);
+    std::memset(MixBuffer, 0, sizeof MixBuffer);
+    uint32_t first = 0;
+    for (uint32_t count : pieces) {
+        MixVoices(first, count);
+        first += count;
+    }
+    return std::vector<int64_t>(MixBuffer, MixBuffer + 2 * kBlockFrames);
+}
+
+TEST_F(Mixer, SplittingARunChangesNothing) {
+    Ensemble whole = MakeEnsemble();
+    const std::vector<int64_t> expected = MixInPieces(whole, {kBlockFrames});
+    ASSERT_EQ(whole.voices[2].sample, nullptr) << "the one-shot voice should end inside the block";
+
+    std::vector<uint32_t> singleFrames(kBlockFrames, 1);
+    for (const std::vector<uint32_t>& pieces :
+         {std::vector<uint32_t>{1, 127, 128, 5, 300, 463}, std::vector<uint32_t>{500, 524}, singleFrames}) {
+        SCOPED_TRACE(testing::Message() << pieces.size() << " pieces");
+        Ensemble split = MakeEnsemble();
+        EXPECT_EQ(MixInPieces(split, pieces), expected);
+        for (size_t i = 0; i < whole.voices.size(); ++i) {
+            // The sample pointers differ between the two ensembles; compare
+            // everything else.
+            Voice a = whole.voices[i];
+            Voice b = split.voices[i];
+            EXPECT_EQ(a.sample == nullptr, b.sample == nullptr) << "voice " << i;
+            a.sample = b.sample = nullptr;
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof(Voice)), 0) << "voice " << i;
+        }
+    }
+}
+
+// Settled voices, whose frames the mixer may take several at a time, must
+// add the same in one run as frame by frame: forward and backward, at
+// fractional steps and beyond 1, on full-scale and noisy data, at the
+// loudest and the softest whole levels and at levels in between.
+TEST_F(Mixer, SettledVoicesMixTheSameInOneRunAsFrameByFrame) {
+    std::vector<int16_t> data(4000);
+    uint32_t seed = 777;
+    for (size_t i = 0; i < data.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        data[i] = i % 7 == 0 ? static_cast<int16_t>(i % 2 ? 32767 : -32768) : static_cast<int16_t>(seed >> 16);
+    }
+    TestSample sample({.length = 4000, .loopStart = 0, .loopLength = 4000, .data = data});
+    const VoiceSetup setups[] = {
+        {.position = 3, .fraction = 0x9E3779B9u, .stepWhole = 0, .stepFraction = 0x6A09E667u, .levelLeft = 32640,
+         .levelRight = 128, .targetLeft = 255, .targetRight = 1},
+        {.position = 3990, .fraction = 0xFFFFFFFFu, .stepWhole = 2, .stepFraction = 0xBB67AE85u, .backward = 1,
+         .levelLeft = 16256, .levelRight = 0, .targetLeft = 127, .targetRight = 0},
+        {.position = 10, .fraction = 1, .stepWhole = 1, .stepFraction = 0, .levelLeft = 5000, .levelRight = 16255,
+         .targetLeft = 40, .targetRight = 127},
+        {.position = 0, .fraction = 0, .stepWhole = 0, .stepFraction = 0x3C6EF372u, .levelLeft = 0, .levelRight = 8192,
+         .targetLeft = 0, .targetRight = 64},
+    };
+    for (const VoiceSetup& setup : setups) {
+        SCOPED_TRACE(testing::Message() << "voice at " << setup.position);
+        std::vector<Voice> whole = {MakeVoice(setup, sample.get()), MakeVoice({.silent = true}, nullptr)};
+        UseVoices(whole);
+        std::memset(MixBuffer, 0, sizeof MixBuffer);
+        MixVoices(0, kBlockFrames);
+        const std::vector<int64_t> expected(MixBuffer, MixBuffer + 2 * kBlockFrames);
+        std::vector<Voice> single = {MakeVoice(setup, sample.get()), MakeVoice({.silent = true}, nullptr)};
+        UseVoices(single);
+        std::memset(MixBuffer, 0, sizeof MixBuffer);
+        for (uint32_t frame = 0; frame < kBlockFrames; ++frame) MixVoices(frame, 1);
+        EXPECT_EQ(std::vector<int64_t>(MixBuffer, MixBuffer + 2 * kBlockFrames), expected);
+        EXPECT_EQ(std::memcmp(&whole[0], &single[0], sizeof(Voice)), 0);
+    }
+}
+
+TEST_F(Mixer, SumsOfManyLoudVoicesDoNotWrap) {
+    TestSample loud({.length = 100, .loopStart = 0, .loopLength = 100, .loopType = xm::forwardLoop,
+                     .data = std::vector<int16_t>(100, 32767)});
+    std::vector<Voice> voices(128, MakeVoice({.levelLeft = 16256, .levelRight = 16256, .targetLeft = 127,
+                                              .targetRight = 127},
+                                             loud.get()));
+    UseVoices(voices);
+    MixVoices(0, 4);
+    const int64_t oneVoice = int64_t{64} * 32767 * 16256 / 128;
+    for (uint32_t frame = 0; frame < 4; ++frame) {
+        EXPECT_EQ(Left(frame), 128 * oneVoice);
+        EXPECT_EQ(Right(frame), 128 * oneVoice);
+    }
+    EXPECT_GT(Left(0), int64_t{INT32_MAX});
+}
+
+TEST_F(Mixer, NeverWritesPastTheBlock) {
+    TestSample sample({});
+    std::vector<Voice> voices = {MakeVoice({}, sample.get()), MakeVoice({.silent = true}, nullptr)};
+    UseVoices(voices);
+    MixVoices(1000, 100);
+    EXPECT_EQ(Left(999), 0);
+    EXPECT_EQ(Left(1000), 128);
+    EXPECT_EQ(Left(1023), 128);
+    EXPECT_EQ(voices[0].position, 24);
+    MixVoices(kBlockFrames, 5);
+    EXPECT_EQ(voices[0].position, 24);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The AVX2 loops of the mixer and the renderer against the plain loops: the
+// same modules rendered both ways give the same blocks, the same levels and
+// the same positions. On a processor without AVX2 both renders take the
+// plain loops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "modplayer.h"
+#include "mix/vector_loops.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> ModulesToRender() {
+    std::vector<fs::path> modules{MODPLAYER_DEMO_TUNE};
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(MODPLAYER_CORPUS_DIR, error), end; !error && it != end; it.increment(error)) {
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (it->is_regular_file() && extension == ".xm") modules.push_back(it->path());
+    }
+    std::sort(modules.begin() + 1, modules.end());
+    return modules;
+}
+
+std::string ModuleName(const testing::TestParamInfo<fs::path>& info) {
+    std::string name = info.param.stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+// Blocks, levels and positions of the first 20 seconds at a volume that
+// scales the output (5 steps below unity), where the conversion rounds most.
+std::vector<int16_t> Render(const std::vector<uint8_t>& bytes, bool vectorLoops) {
+    modplayer::AllowVectorLoops(vectorLoops);
+    std::vector<int16_t> rendered;
+    if (ModRenderStart(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory) == 1) {
+        ModSetVolume(20);
+        int16_t block[MOD_BLOCK_FRAMES * 2];
+        for (int i = 0; i < 940 && ModRenderBlock(block) != 0; ++i) {
+            rendered.insert(rendered.end(), std::begin(block), std::end(block));
+            const uint32_t levels = ModGetLevels();
+            const uint32_t position = ModGetPosition();
+            rendered.insert(rendered.end(), {static_cast<int16_t>(levels >> 16), static_cast<int16_t>(levels),
+                                             static_cast<int16_t>(position >> 16), static_cast<int16_t>(position)});
+        }
+    }
+    ModStop();
+    ModSetVolume(25);
+    modplayer::AllowVectorLoops(true);
+    return rendered;
+}
+
+class VectorLoops : public testing::TestWithParam<fs::path> {};
+
+TEST_P(VectorLoops, RenderTheSameAsThePlainLoops) {
+    std::ifstream in(GetParam(), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<int16_t> plain = Render(bytes, false);
+    ASSERT_FALSE(plain.empty()) << "the module does not load";
+    EXPECT_TRUE(Render(bytes, true) == plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, VectorLoops, testing::ValuesIn(ModulesToRender()), ModuleName);
+
+}  // namespace

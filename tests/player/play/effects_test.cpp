@@ -1,0 +1,1019 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "play/effects.h"
+#include "play/song.h"
+#include "play/voice_update.h"
+
+using namespace modplayer;
+
+namespace {
+
+using xm::Effect;
+constexpr uint8_t arpeggio = Effect::arpeggio, portaUp = Effect::portamentoUp, portaDown = Effect::portamentoDown,
+                  tonePorta = Effect::tonePortamento, vibrato = Effect::vibrato,
+                  tonePortaSlide = Effect::tonePortamentoVolumeSlide, vibratoSlide = Effect::vibratoVolumeSlide,
+                  tremolo = Effect::tremolo, setPanning = Effect::setPanning, sampleOffset = Effect::sampleOffset,
+                  volumeSlide = Effect::volumeSlide, positionJump = Effect::positionJump,
+                  setVolume = Effect::setVolume, patternBreak = Effect::patternBreak, extended = Effect::extended,
+                  speedTempo = Effect::speedOrTempo, globalVolume = Effect::globalVolume,
+                  globalSlide = Effect::globalVolumeSlide, keyOffEffect = Effect::keyOff,
+                  envelopePos = Effect::envelopePosition, panSlide = Effect::panningSlide,
+                  multiRetrig = Effect::multiRetrig, tremor = Effect::tremor, extraFine = Effect::extraFinePortamento;
+
+constexpr uint8_t allUpdates = updPeriod | updVolume | updPanning | updTrigger;
+
+struct SampleBuffer {
+    alignas(Sample) unsigned char bytes[sizeof(Sample) + kSampleSpareValues * sizeof(int16_t)]{};
+    Sample& get() { return *reinterpret_cast<Sample*>(bytes); }
+};
+
+int32_t LinearPeriod(uint8_t note) { return 7680 - 64 * (note - 1); }
+
+// One channel's view of what the sequencer does around the effect column.
+class Effects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        song = Song{};
+        song.songLength = 10;
+        song.flags = xm::kLinearFrequencies;
+        song.globalVolume = 64;
+        song.speed = 6;
+        song.nextOrder = -1;
+        song.nextRow = -1;
+        song.channelCount = 4;
+        song.channels = channels;
+        song.voices = voices;
+        for (Voice& voice : voices) voice = Voice{};
+        for (int c = 0; c < 4; ++c) {
+            channels[c] = Channel{};
+            channels[c].voice = &voices[2 * c];
+            channels[c].volume = 40;
+            channels[c].panning = 128;
+            channels[c].period = 4608;
+            channels[c].notePeriod = 4608;
+            channels[c].envVolume = 64;
+            channels[c].fadeoutVolume = 65536;
+        }
+        Sample& s = sample();
+        s.length = 0x10000;
+        s.loopStart = 0;
+        s.loopLength = 0x10000;
+        s.volume = 48;
+        s.panning = 200;
+        instrument = Instrument{};
+        positionJumpSeen = false;
+        remembered = {};
+    }
+
+    Sample& sample() { return sampleBuffer.get(); }
+    Channel& channel() { return channels[0]; }
+
+    // The row tick: what ProcessRow does before the effect column (note,
+    // instrument) reduced to a linear period and relative note 0.
+    void RowTick(Channel& ch, const NoteCell& cell) {
+        song.tick = 0;
+        remembered = {ch.period, ch.volume, ch.panning};
+        ch.volumeOffset = 0;
+        ch.periodOffset = 0;
+        ch.updateFlags = updPeriod | updVolume;
+        bool portamento = cell.effect == tonePorta || cell.effect == tonePortaSlide;
+        if (cell.note >= 1 && cell.note <= 96) {
+            if (!portamento) ch.noteIndex = cell.note - 1;
+            ch.realNote = cell.note - 1;
+            ch.notePeriod = LinearPeriod(cell.note);
+            if (!portamento) ch.period = ch.notePeriod;
+            ch.updateFlags |= updTrigger;
+        }
+        if (cell.instrument != 0) {
+            ch.volume = sample().volume;
+            ch.panning = sample().panning;
+            ch.envVolume = 64;
+            ch.envPanning = 32;
+            ch.fadeoutVolume = 65536;
+            ch.updateFlags |= updVolume | updPanning;
+        }
+        EffectRow(ContextOf(ch, cell, sample(), instrument));
+    }
+
+    void OtherTick(Channel& ch, const NoteCell& cell, int tick) {
+        song.tick = tick;
+        ch.volumeOffset = 0;
+        ch.periodOffset = 0;
+        ch.updateFlags = 0;
+        if (cell.effect <= Effect::tremor) EffectTick(ContextOf(ch, cell, sample(), instrument));
+    }
+
+    // A whole row on channel 0, `observe(tick)` after each of its ticks.
+    template <class Observe>
+    void PlayRow(const NoteCell& cell, Observe observe) {
+        RowTick(channel(), cell);
+        observe(0);
+        int ticks = song.speed + song.patternDelay;
+        for (int tick = 1; tick < ticks; ++tick) {
+            OtherTick(channel(), cell, tick);
+            observe(tick);
+        }
+        song.patternDelay = 0;
+    }
+    void PlayRow(const NoteCell& cell) {
+        PlayRow(cell, [](int) {});
+    }
+
+    // The row tick for several channels, as one ProcessRow run.
+    void ProcessRowEffects(const std::vector<NoteCell>& cells) {
+        song.nextOrder = -1;
+        song.nextRow = -1;
+        positionJumpSeen = false;
+        for (std::size_t c = 0; c < cells.size(); ++c) RowTick(channels[c], cells[c]);
+    }
+
+    Channel channels[4];
+    Voice voices[8]{};
+    SampleBuffer sampleBuffer;
+    Instrument instrument{};
+};
+
+NoteCell Fx(uint8_t effect, uint8_t param) { return NoteCell{0, 0, 0, effect, param}; }
+
+// --- Volume -----------------------------------------------------------------
+
+TEST_F(Effects, VolumeSlideMemoryIsSharedByASlideFiveAndSix) {
+    for (uint8_t second : {volumeSlide, tonePortaSlide, vibratoSlide}) {
+        SCOPED_TRACE(testing::Message() << "second effect " << int(second));
+        SetUp();
+        song.speed = 3;
+        channel().volume = 64;
+        std::vector<int32_t> volumes;
+        auto record = [&](int) { volumes.push_back(channel().volume); };
+        PlayRow(Fx(volumeSlide, 0x0F), record);
+        PlayRow(Fx(second, 0x00), record);
+        EXPECT_EQ(volumes, (std::vector<int32_t>{64, 49, 34, 34, 19, 4}));
+    }
+}
+
+TEST_F(Effects, VolumeSlideIsUnclampedSoASlideBackMustUndoTheExcess) {
+    channel().volume = 64;
+    std::vector<int32_t> volumes;
+    std::vector<uint8_t> flags;
+    auto record = [&](int) {
+        volumes.push_back(channel().volume);
+        flags.push_back(channel().updateFlags);
+    };
+    PlayRow(Fx(volumeSlide, 0x10), record);
+    PlayRow(Fx(volumeSlide, 0x01), record);
+    EXPECT_EQ(volumes, (std::vector<int32_t>{64, 65, 66, 67, 68, 69, 69, 68, 67, 66, 65, 64}));
+    for (int tick : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}) EXPECT_EQ(flags[tick], updVolume);
+}
+
+TEST_F(Effects, VolumeSlideHighNibbleWins) {
+    song.speed = 3;
+    PlayRow(Fx(volumeSlide, 0x31));
+    EXPECT_EQ(channel().volume, 46);
+}
+
+TEST_F(Effects, FineVolumeSlidesShareOneSignedMemory) {
+    struct Case {
+        uint8_t first, second;
+        int32_t afterFirst, afterSecond;
+    };
+    const Case cases[] = {
+        {0xA3, 0xA0, 43, 46},  // EA3 then EA0: up 3 twice
+        {0xB2, 0xA0, 38, 36},  // EB2 then EA0: down 2 twice
+        {0xB2, 0xB0, 38, 36},
+        {0xA3, 0xB0, 43, 46},
+        {0xA0, 0xB0, 40, 40},  // no memory yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "E" << int(c.first) << " E" << int(c.second));
+        SetUp();
+        PlayRow(Fx(extended, c.first));
+        EXPECT_EQ(channel().volume, c.afterFirst);
+        PlayRow(Fx(extended, c.second));
+        EXPECT_EQ(channel().volume, c.afterSecond);
+    }
+}
+
+TEST_F(Effects, SetVolumeIsNotLimitedTo64) {
+    RowTick(channel(), Fx(setVolume, 0xFF));
+    EXPECT_EQ(channel().volume, 255);
+    RowTick(channel(), Fx(setVolume, 0x00));
+    EXPECT_EQ(channel().volume, 0);
+}
+
+TEST_F(Effects, NoteCutActsOnlyOnItsTick) {
+    std::vector<int32_t> volumes;
+    std::vector<uint8_t> flags;
+    auto record = [&](int) {
+        volumes.push_back(channel().volume);
+        flags.push_back(channel().updateFlags);
+    };
+    PlayRow(Fx(extended, 0xC0), record);
+    EXPECT_EQ(volumes, (std::vector<int32_t>{40, 40, 40, 40, 40, 40}));
+    EXPECT_EQ(flags, (std::vector<uint8_t>{updPeriod | updVolume, 0, 0, 0, 0, 0}));
+
+    volumes.clear();
+    flags.clear();
+    PlayRow(Fx(extended, 0xC3), record);
+    EXPECT_EQ(volumes, (std::vector<int32_t>{40, 40, 40, 0, 0, 0}));
+    EXPECT_EQ(flags[3], updVolume);
+    EXPECT_EQ(flags[2], 0);
+}
+
+// --- Global volume, speed and tempo ----------------------------------------
+
+TEST_F(Effects, GlobalVolumeAbove64IsClampedOnlyByTheVoiceUpdate) {
+    channel().volume = 64;
+    RowTick(channel(), Fx(globalVolume, 0x80));
+    EXPECT_EQ(song.globalVolume, 128);
+    UpdateVoice(channel(), sample(), instrument);
+    EXPECT_EQ(channel().voice->volume, 127u);
+}
+
+TEST_F(Effects, GlobalVolumeIsSetAndSlidWithoutLimits) {
+    RowTick(channel(), Fx(globalVolume, 0xFF));
+    EXPECT_EQ(song.globalVolume, 255);
+
+    song.globalVolume = 4;
+    song.speed = 4;
+    std::vector<int32_t> values;
+    auto record = [&](int) { values.push_back(song.globalVolume); };
+    PlayRow(Fx(globalSlide, 0x03), record);  // down 3 per tick, below 0
+    PlayRow(Fx(globalSlide, 0x00), record);  // memory
+    PlayRow(Fx(globalSlide, 0x21), record);  // high nibble wins
+    EXPECT_EQ(values, (std::vector<int32_t>{4, 1, -2, -5, -5, -8, -11, -14, -14, -12, -10, -8}));
+    EXPECT_EQ(song.globalVolumeSlideMemory, 0x21);
+}
+
+TEST_F(Effects, SpeedBelow0x20AndTempoFrom0x20) {
+    struct Case {
+        uint8_t param;
+        int32_t speed;
+        uint32_t samplesPerTick;
+    };
+    const Case cases[] = {
+        {0x00, 0, 952}, {0x1F, 31, 952}, {0x20, 6, 3750}, {0x7D, 6, 960}, {0xFF, 6, 470},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "F" << std::hex << int(c.param));
+        SetUp();
+        song.samplesPerTick = 952;
+        RowTick(channel(), Fx(speedTempo, c.param));
+        EXPECT_EQ(song.speed, c.speed);
+        EXPECT_EQ(song.samplesPerTick, c.samplesPerTick);
+    }
+}
+
+// --- Pitch ------------------------------------------------------------------
+
+TEST_F(Effects, PortamentosShareTheirMemoryAndKeepThePeriodPositive) {
+    struct Case {
+        uint8_t effect, param, memory;
+        int32_t period, expected;
+    };
+    const Case cases[] = {
+        {portaUp, 0x00, 5, 2, 1},
+        {portaUp, 0x05, 0, 1000, 980},
+        {portaUp, 0x00, 5, 1000, 980},
+        {portaDown, 0x00, 5, 1000, 1020},
+        {portaDown, 0x00, 1, -100, 1},
+        {portaDown, 0x10, 0, 30000, 30064},
+        {portaUp, 0xFF, 0, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.effect) << " " << int(c.param) << " from " << c.period);
+        SetUp();
+        channel().portaMemory = c.memory;
+        channel().period = c.period;
+        RowTick(channel(), Fx(c.effect, c.param));
+        EXPECT_EQ(channel().period, c.period);  // the row tick only remembers
+        channel().periodOffset = 7;
+        EffectTick(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
+        EXPECT_EQ(channel().period, c.expected);
+        EXPECT_EQ(channel().periodOffset, 0);
+        EXPECT_TRUE(channel().updateFlags & updPeriod);
+    }
+}
+
+TEST_F(Effects, FineAndExtraFinePortamentosKeepSeparateMemories) {
+    struct Case {
+        std::vector<NoteCell> rows;
+        std::vector<int32_t> periods;  // after each row
+    };
+    const Case cases[] = {
+        {{Fx(extended, 0x13), Fx(extended, 0x10)}, {4596, 4584}},
+        {{Fx(extended, 0x23), Fx(extended, 0x20)}, {4620, 4632}},
+        {{Fx(extended, 0x13), Fx(extended, 0x20)}, {4596, 4596}},
+        {{Fx(extraFine, 0x15), Fx(extraFine, 0x10)}, {4603, 4598}},
+        {{Fx(extraFine, 0x23), Fx(extraFine, 0x20)}, {4611, 4614}},
+        {{Fx(extraFine, 0x15), Fx(extraFine, 0x20)}, {4603, 4603}},
+        {{Fx(extraFine, 0x35), Fx(extraFine, 0x05)}, {4608, 4608}},
+        {{Fx(extraFine, 0x12), Fx(extended, 0x10)}, {4606, 4606}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<int32_t> periods;
+        for (const NoteCell& row : c.rows) {
+            PlayRow(row);
+            periods.push_back(channel().period);
+        }
+        EXPECT_EQ(periods, c.periods) << int(c.rows[0].effect) << " " << int(c.rows[0].effectParam);
+    }
+}
+
+TEST_F(Effects, FinePortamentosDoNotLimitThePeriod) {
+    channel().period = 10;
+    RowTick(channel(), Fx(extended, 0x1F));
+    EXPECT_EQ(channel().period, -50);
+    RowTick(channel(), Fx(extraFine, 0x1F));
+    EXPECT_EQ(channel().period, -65);
+}
+
+TEST_F(Effects, ArpeggioCyclesWithTheTickInBothFrequencyModes) {
+    struct Case {
+        uint16_t flags;
+        uint8_t realNote, param;
+        std::vector<int32_t> offsets;  // ticks 0..5
+    };
+    const Case cases[] = {
+        {xm::kLinearFrequencies, 48, 0x37, {0, 192, 448, 0, 192, 448}},
+        {0, 48, 0x37, {0, 1440 - 1712, 1143 - 1712, 0, 1440 - 1712, 1143 - 1712}},
+        // The note is read unsigned: 250 lies far above any audible period.
+        {0, 250, 0x37, {0, 0, 0, 0, 0, 0}},
+        {xm::kLinearFrequencies, 48, 0x00, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " note " << int(c.realNote)
+                                        << " param " << std::hex << int(c.param));
+        SetUp();
+        song.flags = c.flags;
+        channel().realNote = c.realNote;
+        std::vector<int32_t> offsets;
+        std::vector<bool> pitchUpdated;
+        PlayRow(Fx(arpeggio, c.param), [&](int tick) {
+            offsets.push_back(channel().periodOffset);
+            if (tick > 0) pitchUpdated.push_back(channel().updateFlags & updPeriod);
+        });
+        EXPECT_EQ(offsets, c.offsets);
+        if (c.param != 0) {
+            EXPECT_EQ(pitchUpdated, (std::vector<bool>{true, true, false, true, true}));
+        }
+    }
+}
+
+TEST_F(Effects, ArpeggioCarriesOnThroughAPatternDelay) {
+    song.speed = 2;
+    song.patternDelay = 4;
+    std::vector<int32_t> offsets;
+    PlayRow(Fx(arpeggio, 0x12), [&](int) { offsets.push_back(channel().periodOffset); });
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 64, 128, 0, 64, 128}));
+}
+
+TEST_F(Effects, TonePortamentoAimsAtTheNewNoteWithoutRestartingIt) {
+    channel().tonePortaSpeed = 9;
+    NoteCell cell{49 + 12, 0, 0, tonePorta, 0x00};
+    RowTick(channel(), cell);
+    EXPECT_EQ(channel().portaTarget, LinearPeriod(61));
+    EXPECT_EQ(channel().period, 4608);
+    EXPECT_EQ(channel().tonePortaSpeed, 9);
+    EXPECT_FALSE(channel().updateFlags & updTrigger);
+
+    cell = NoteCell{25, 0, 0, tonePortaSlide, 0x0C};
+    RowTick(channel(), cell);
+    EXPECT_EQ(channel().portaTarget, LinearPeriod(25));
+    EXPECT_EQ(channel().volSlideMemory, 0x0C);
+    EXPECT_FALSE(channel().updateFlags & updTrigger);
+
+    RowTick(channel(), NoteCell{0, 0, 0, tonePorta, 0x20});
+    EXPECT_EQ(channel().tonePortaSpeed, 0x20);
+    EXPECT_EQ(channel().portaTarget, LinearPeriod(25));
+}
+
+TEST_F(Effects, VibratoAndTremoloSettingsKeepZeroNibbles) {
+    channel().vibSpeed = 3;
+    channel().vibDepth = 4;
+    RowTick(channel(), Fx(vibrato, 0x50));
+    EXPECT_EQ(channel().vibSpeed, 5);
+    EXPECT_EQ(channel().vibDepth, 4);
+    RowTick(channel(), Fx(vibrato, 0x07));
+    EXPECT_EQ(channel().vibSpeed, 5);
+    EXPECT_EQ(channel().vibDepth, 7);
+
+    channel().tremSpeed = 3;
+    channel().tremDepth = 4;
+    channel().tremPos = 16;
+    RowTick(channel(), Fx(tremolo, 0x90));
+    EXPECT_EQ(channel().tremSpeed, 9);
+    EXPECT_EQ(channel().tremDepth, 4);
+    RowTick(channel(), Fx(tremolo, 0x0F));
+    EXPECT_EQ(channel().tremDepth, 15);
+    EXPECT_EQ(channel().volumeOffset, 0);  // no tremolo on the row tick
+    EXPECT_EQ(channel().tremPos, 16);
+    OtherTick(channel(), Fx(tremolo, 0x0F), 1);
+    EXPECT_NE(channel().volumeOffset, 0);
+    EXPECT_TRUE(channel().updateFlags & updVolume);
+}
+
+TEST_F(Effects, WaveControlsSetTheirOwnNibble) {
+    channel().waveControl = 0x21;
+    RowTick(channel(), Fx(extended, 0x46));
+    EXPECT_EQ(channel().waveControl, 0x26);
+    RowTick(channel(), Fx(extended, 0x7F));
+    EXPECT_EQ(channel().waveControl, 0xF6);
+}
+
+TEST_F(Effects, SetFinetuneWritesTheRawNibbleIntoTheSharedSample) {
+    sample().finetune = -100;
+    RowTick(channels[2], Fx(extended, 0x58));
+    EXPECT_EQ(sample().finetune, 8);
+    RowTick(channels[1], Fx(extended, 0x5F));
+    EXPECT_EQ(sample().finetune, 15);
+}
+
+TEST_F(Effects, SetFinetuneLeavesTheEmptySampleAlone) {
+    EffectRow(ContextOf(channel(), Fx(extended, 0x58), emptySample, instrument));
+    EXPECT_EQ(emptySample.finetune, 0);
+}
+
+// --- Panning ----------------------------------------------------------------
+
+TEST_F(Effects, SetPanning) {
+    RowTick(channel(), Fx(setPanning, 0x33));
+    EXPECT_EQ(channel().panning, 0x33);
+    EXPECT_TRUE(channel().updateFlags & updPanning);
+    RowTick(channel(), Fx(extended, 0x8F));
+    EXPECT_EQ(channel().panning, 240);
+    EXPECT_TRUE(channel().updateFlags & updPanning);
+}
+
+TEST_F(Effects, PanningSlideClampsOnTheTicks) {
+    struct Case {
+        int32_t panning;
+        uint8_t param, memory;
+        std::vector<int32_t> afterTicks;  // ticks 1..3
+        bool rowUpdatesPanning;
+    };
+    const Case cases[] = {
+        {250, 0x20, 0, {252, 254, 255}, true},
+        {5, 0x02, 0, {3, 1, 0}, true},
+        {100, 0x00, 0x30, {103, 106, 109}, false},
+        {100, 0x34, 0, {103, 106, 109}, true},
+        {300, 0x01, 0, {299, 298, 297}, true},  // only the edge it moves toward clamps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "P" << std::hex << int(c.param) << " from " << std::dec
+                                        << c.panning);
+        SetUp();
+        song.speed = 4;
+        channel().panning = c.panning;
+        channel().panSlideMemory = c.memory;
+        std::vector<int32_t> values;
+        PlayRow(Fx(panSlide, c.param), [&](int tick) {
+            if (tick == 0) {
+                EXPECT_EQ(channel().panning, c.panning);
+                EXPECT_EQ(bool(channel().updateFlags & updPanning), c.rowUpdatesPanning);
+            } else {
+                values.push_back(channel().panning);
+                EXPECT_EQ(channel().updateFlags, updPanning);
+            }
+        });
+        EXPECT_EQ(values, c.afterTicks);
+    }
+}
+
+// --- Sample offset ----------------------------------------------------------
+
+TEST_F(Effects, SampleOffsetInsideTheSampleWaitsForTheNextStart) {
+    struct Case {
+        uint32_t length, loopStart, loopLength;
+        uint8_t param;
+        uint32_t memory, startOffset;
+    };
+    const Case cases[] = {
+        {0x1000, 0, 0x1000, 0x08, 0, 0x800},
+        {0x4000, 0x1000, 0x1000, 0x1F, 0, 0x1F00},
+        {0x10000, 0, 0x10000, 0x00, 0x8000, 0x8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "9" << std::hex << int(c.param));
+        SetUp();
+        sample().length = c.length;
+        sample().loopStart = c.loopStart;
+        sample().loopLength = c.loopLength;
+        channel().sampleOffset = c.memory;
+        channel().voice->position = 1234;
+        RowTick(channel(), NoteCell{49, 0, 0, sampleOffset, c.param});
+        EXPECT_EQ(channel().voice->startOffset, c.startOffset);
+        EXPECT_EQ(channel().voice->position, 1234);
+        EXPECT_TRUE(channel().updateFlags & updTrigger);
+    }
+}
+
+TEST_F(Effects, SampleOffsetAtOrPastTheLoopEndCancelsTheNoteAndRewinds) {
+    struct Case {
+        uint32_t length, loopStart, loopLength;
+        uint8_t param;
+    };
+    const Case cases[] = {
+        {0x1000, 0, 0x1000, 0x20},
+        {0x1000, 0, 0x1000, 0x10},       // exactly the end
+        {0x4000, 0x1000, 0x1000, 0x20},  // past the loop, inside the data
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "9" << std::hex << int(c.param));
+        SetUp();
+        sample().length = c.length;
+        sample().loopStart = c.loopStart;
+        sample().loopLength = c.loopLength;
+        Voice& voice = *channel().voice;
+        voice.position = 1234;
+        voice.positionFraction = 77;
+        voice.startOffset = 99;
+        RowTick(channel(), NoteCell{49, 0, 0, sampleOffset, c.param});
+        EXPECT_FALSE(channel().updateFlags & updTrigger);
+        EXPECT_EQ(voice.position, 0);
+        EXPECT_EQ(voice.positionFraction, 0u);
+        EXPECT_EQ(voice.startOffset, 0u);
+        EXPECT_EQ(channel().sampleOffset, 256u * c.param);
+    }
+}
+
+// The offset waits in the voice; the voice update moves it into the play
+// position when the next note starts.
+TEST_F(Effects, SampleOffsetWithoutANoteStartsTheNextNoteThere) {
+    sample().length = 0x10000;
+    sample().loopLength = 0x10000;
+    Sample* playing = &sample();
+    channel().voice->sample = playing;
+    channel().voice->position = 500;
+    PlayRow(NoteCell{0, 0, 0, sampleOffset, 0x80});
+    EXPECT_EQ(channel().voice->position, 500);
+
+    PlayRow(Fx(volumeSlide, 0x01));
+    RowTick(channel(), NoteCell{49, 0, 0, 0, 0});
+    UpdateVoice(channel(), sample(), instrument);
+    EXPECT_EQ(channel().voice->sample, playing);
+    EXPECT_EQ(channel().voice->position, 0x8000);
+    EXPECT_EQ(channel().voice->startOffset, 0u);
+}
+
+// --- Retrigger and tremor ---------------------------------------------------
+
+TEST_F(Effects, MultiRetrigRestartsOnMultiplesOfItsInterval) {
+    struct Case {
+        uint8_t param;
+        uint8_t code, interval;  // memories before the row
+        std::vector<int> restartTicks;
+        std::vector<int32_t> volumes;  // ticks 0..5
+    };
+    const Case cases[] = {
+        {0x81, 0, 0, {1, 2, 3, 4, 5}, {40, 40, 40, 40, 40, 40}},
+        {0x14, 0, 0, {4}, {40, 40, 40, 40, 39, 39}},
+        {0x00, 1, 4, {4}, {40, 40, 40, 40, 39, 39}},
+        {0x02, 0, 0, {2, 4}, {40, 40, 40, 40, 40, 40}},
+        {0x97, 0, 0, {}, {40, 40, 40, 40, 40, 40}},
+        {0x00, 0, 0, {}, {40, 40, 40, 40, 40, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "R" << std::hex << int(c.param));
+        SetUp();
+        channel().retrigVolumeCode = c.code;
+        channel().retrigInterval = c.interval;
+        std::vector<int> restarts;
+        std::vector<int32_t> volumes;
+        PlayRow(Fx(multiRetrig, c.param), [&](int tick) {
+            volumes.push_back(channel().volume);
+            if (channel().updateFlags & updTrigger) restarts.push_back(tick);
+        });
+        EXPECT_EQ(restarts, c.restartTicks);
+        EXPECT_EQ(volumes, c.volumes);
+    }
+}
+
+TEST_F(Effects, MultiRetrigVolumeTable) {
+    // New volume for codes 0..15 from 40 and from -5 (rounding of the
+    // fractions: 6 truncates toward zero, 7 and 14 round down).
+    const int32_t from40[16] = {40, 39, 38, 36, 32, 24, 26, 20, 40, 41, 42, 44, 48, 56, 60, 80};
+    const int32_t fromMinus5[16] = {-5, -6, -7, -9, -13, -21, -3, -3, -5, -4, -3, -1, 3, 11, -8, -10};
+    for (int code = 0; code < 16; ++code) {
+        for (auto [start, expected] : {std::pair{40, from40[code]}, std::pair{-5, fromMinus5[code]}}) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " from " << start);
+            SetUp();
+            channel().volume = start;
+            NoteCell cell = Fx(multiRetrig, static_cast<uint8_t>(code << 4 | 1));
+            RowTick(channel(), cell);
+            OtherTick(channel(), cell, 1);
+            EXPECT_EQ(channel().volume, expected);
+            uint8_t flags = code == 0 ? updTrigger : updTrigger | updVolume;
+            EXPECT_EQ(channel().updateFlags, flags);
+        }
+    }
+}
+
+TEST_F(Effects, RetriggerEveryYTicks) {
+    song.speed = 7;
+    std::vector<int> restarts;
+    PlayRow(Fx(extended, 0x93), [&](int tick) {
+        if (tick == 0) return;
+        if (channel().updateFlags == (updTrigger | updVolume | updPeriod)) {
+            restarts.push_back(tick);
+        } else {
+            EXPECT_EQ(channel().updateFlags, 0);
+        }
+    });
+    EXPECT_EQ(restarts, (std::vector<int>{3, 6}));
+
+    PlayRow(Fx(extended, 0x90), [&](int tick) {
+        if (tick > 0) {
+            EXPECT_EQ(channel().updateFlags, 0);
+        }
+    });
+}
+
+TEST_F(Effects, TremorCycleCarriesAcrossRows) {
+    song.speed = 3;
+    std::string pattern;
+    auto record = [&](int) { pattern += channel().volumeOffset == -channel().volume ? 'S' : 'A'; };
+    PlayRow(Fx(tremor, 0x21), record);
+    PlayRow(Fx(tremor, 0x00), record);
+    PlayRow(Fx(tremor, 0x00), record);
+    PlayRow(Fx(tremor, 0x00), record);
+    EXPECT_EQ(pattern, "AAASSAAASSAA");
+    EXPECT_EQ(channel().tremorOn, 2);
+    EXPECT_EQ(channel().tremorOff, 1);
+}
+
+// --- Note delay -------------------------------------------------------------
+
+class NoteDelay : public Effects {
+protected:
+    void SetUp() override {
+        Effects::SetUp();
+        channel().period = 5000;
+        channel().volume = 30;
+        channel().panning = 60;
+    }
+    NoteCell Delayed(uint8_t y, uint8_t volumeCommand = 0) {
+        return NoteCell{49, 1, volumeCommand, extended, static_cast<uint8_t>(0xD0 | y)};
+    }
+};
+
+TEST_F(NoteDelay, HoldsTheOldNoteThenStartsTheNewOneOnTickY) {
+    struct Tick {
+        int32_t period, volume, panning;
+        uint8_t flags;
+    };
+    std::vector<Tick> ticks;
+    PlayRow(Delayed(3), [&](int tick) {
+        ticks.push_back({channel().period, channel().volume, channel().panning, channel().updateFlags});
+        if (tick == 0) {
+            EXPECT_EQ(channel().notePeriod, LinearPeriod(49));
+        }
+    });
+    ASSERT_EQ(ticks.size(), 6u);
+    for (int tick : {0, 1, 2, 4, 5}) {
+        SCOPED_TRACE(tick);
+        EXPECT_EQ(ticks[tick].flags, 0);
+        EXPECT_EQ(ticks[tick].panning, 60);
+    }
+    for (int tick : {0, 1, 2}) {
+        EXPECT_EQ(ticks[tick].period, 5000);
+        EXPECT_EQ(ticks[tick].volume, 30);
+    }
+    EXPECT_EQ(ticks[3].period, LinearPeriod(49));
+    EXPECT_EQ(ticks[3].volume, 48);  // the sample's default
+    EXPECT_EQ(ticks[3].panning, 60);
+    EXPECT_EQ(ticks[3].flags, updTrigger | updVolume | updPeriod);
+    EXPECT_EQ(channel().fadeoutVolume, 65536);
+    EXPECT_EQ(channel().envVolume, 64);
+}
+
+TEST_F(NoteDelay, ZeroOrBeyondTheRowNeverStarts) {
+    for (uint8_t y : {0, 6, 15}) {
+        SCOPED_TRACE(int(y));
+        SetUp();
+        PlayRow(Delayed(y), [&](int) {
+            EXPECT_EQ(channel().updateFlags, 0);
+            EXPECT_EQ(channel().period, 5000);
+            EXPECT_EQ(channel().volume, 30);
+        });
+    }
+}
+
+TEST_F(NoteDelay, StartsWithinAPatternDelay) {
+    song.patternDelay = 6;
+    std::vector<int> starts;
+    PlayRow(Delayed(8), [&](int tick) {
+        if (channel().updateFlags & updTrigger) starts.push_back(tick);
+    });
+    EXPECT_EQ(starts, (std::vector<int>{8}));
+}
+
+TEST_F(NoteDelay, EnvelopeVolumeOfNineOrLessStartsSilent) {
+    struct Case {
+        int32_t envVolume, expected;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{9, 0}, Case{10, 64}, Case{64, 64}}) {
+        SCOPED_TRACE(c.envVolume);
+        SetUp();
+        NoteCell cell = Delayed(2);
+        RowTick(channel(), cell);
+        OtherTick(channel(), cell, 1);
+        channel().envVolume = c.envVolume;
+        OtherTick(channel(), cell, 2);
+        EXPECT_EQ(channel().envVolume, c.expected);
+    }
+}
+
+TEST_F(NoteDelay, RestartsTheEnvelopesAndTheOscillatorsTheirControlsAllow) {
+    struct Case {
+        uint8_t waveControl, vibPos, tremPos;
+    };
+    for (Case c : {Case{0x00, 0, 0}, Case{0x04, 20, 0}, Case{0x08, 20, 0}, Case{0x80, 0, 30},
+                   Case{0x43, 0, 30}, Case{0xCC, 20, 30}}) {
+        SCOPED_TRACE(int(c.waveControl));
+        SetUp();
+        channel().waveControl = c.waveControl;
+        NoteCell cell = Delayed(1);
+        RowTick(channel(), cell);
+        channel().vibPos = 20;
+        channel().tremPos = 30;
+        channel().keyOff = 1;
+        channel().volEnvTick = 7;
+        channel().volEnvDone = 1;
+        channel().panEnvPoint = 3;
+        channel().autoVibPos = 9;
+        OtherTick(channel(), cell, 1);
+        EXPECT_EQ(channel().vibPos, c.vibPos);
+        EXPECT_EQ(channel().tremPos, c.tremPos);
+        EXPECT_EQ(channel().keyOff, 0);
+        EXPECT_EQ(channel().volEnvTick, 0);
+        EXPECT_EQ(channel().volEnvDone, 0);
+        EXPECT_EQ(channel().panEnvPoint, 0);
+        EXPECT_EQ(channel().autoVibPos, 0);
+    }
+}
+
+TEST_F(NoteDelay, VolumeColumnActsAtTheDelayedStart) {
+    NoteCell cell = Delayed(2, 0x20);
+    RowTick(channel(), cell);
+    EXPECT_EQ(channel().volume, 30);
+    OtherTick(channel(), cell, 1);
+    OtherTick(channel(), cell, 2);
+    EXPECT_EQ(channel().volume, 16);
+}
+
+// --- Envelope position ------------------------------------------------------
+
+class EnvelopePosition : public Effects {
+protected:
+    void SetUp() override {
+        Effects::SetUp();
+        instrument.volumeEnvelopeFlags = xm::envelopeOn;
+        instrument.volumePointCount = 3;
+        instrument.volumeEnvelope[0] = {0, 64};
+        instrument.volumeEnvelope[1] = {16, 32};
+        instrument.volumeEnvelope[2] = {48, 0};
+        channel().volEnvDone = 1;
+        channel().envVolume = 50;
+    }
+};
+
+TEST_F(EnvelopePosition, LandsInsideTheSegmentThatHoldsThePosition) {
+    struct Case {
+        uint8_t param;
+        int32_t point, slope, envVolume;
+    };
+    const Case cases[] = {
+        {0x20, 2, -65536, 16},
+        {0x00, 1, -131072, 64},
+        {0x10, 1, -131072, 32},  // a point's own time belongs to the segment before it
+        {0x11, 2, -65536, 31},
+        {0x30, 2, -65536, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "L" << std::hex << int(c.param));
+        SetUp();
+        RowTick(channel(), Fx(envelopePos, c.param));
+        EXPECT_EQ(channel().volEnvDone, 0);
+        EXPECT_EQ(channel().volEnvTick, c.param);
+        EXPECT_EQ(channel().volEnvPoint, c.point);
+        EXPECT_EQ(channel().volEnvSlope, c.slope);
+        EXPECT_EQ(channel().envVolume, c.envVolume);
+        EXPECT_EQ(channel().volEnvValue, c.envVolume * 65536);
+    }
+}
+
+TEST_F(EnvelopePosition, BeyondTheLastPointFinishesTheEnvelope) {
+    channel().volEnvDone = 0;
+    channel().volEnvPoint = 1;
+    RowTick(channel(), Fx(envelopePos, 0x40));
+    EXPECT_EQ(channel().volEnvDone, 1);
+    EXPECT_EQ(channel().envVolume, 0);
+    EXPECT_EQ(channel().volEnvPoint, 1);
+}
+
+TEST_F(EnvelopePosition, NeedsTheVolumeEnvelopeOn) {
+    instrument.volumeEnvelopeFlags = xm::envelopeSustain | xm::envelopeLoop;
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
+    RowTick(channel(), Fx(envelopePos, 0x20));
+    EXPECT_EQ(channel().volEnvDone, 1);
+    EXPECT_EQ(channel().envVolume, 50);
+    EXPECT_EQ(channel().volEnvTick, 0);
+}
+
+TEST_F(EnvelopePosition, LeavesThePanningEnvelopeAlone) {
+    channel().panEnvTick = 5;
+    channel().panEnvPoint = 1;
+    channel().envPanning = 40;
+    RowTick(channel(), Fx(envelopePos, 0x20));
+    EXPECT_EQ(channel().panEnvTick, 5);
+    EXPECT_EQ(channel().panEnvPoint, 1);
+    EXPECT_EQ(channel().envPanning, 40);
+}
+
+TEST_F(EnvelopePosition, EqualTimesGiveAFlatSegment) {
+    instrument.volumeEnvelope[1] = {0, 32};
+    RowTick(channel(), Fx(envelopePos, 0x00));
+    EXPECT_EQ(channel().volEnvSlope, 0);
+    EXPECT_EQ(channel().volEnvPoint, 1);
+    EXPECT_EQ(channel().envVolume, 64);
+}
+
+TEST_F(EnvelopePosition, ReadsNoMoreThanTheTwelveStoredPoints) {
+    instrument.volumePointCount = 200;
+    for (int i = 0; i < 12; ++i)
+        instrument.volumeEnvelope[i] = {static_cast<uint16_t>(10 * i), static_cast<uint16_t>(i)};
+    instrument.panningEnvelope[0] = {1000, 99};
+    RowTick(channel(), Fx(envelopePos, 0xFF));
+    EXPECT_EQ(channel().volEnvDone, 1);
+    EXPECT_EQ(channel().envVolume, 11);
+}
+
+// --- Song position ----------------------------------------------------------
+
+TEST_F(Effects, JumpsAndBreaksInOneRowCombineInChannelOrder) {
+    struct Case {
+        const char* name;
+        std::vector<NoteCell> cells;  // channels 0.. in order
+        int32_t order;
+        uint16_t songLength;
+        int32_t nextOrder, nextRow;
+    };
+    const NoteCell none = Fx(0, 0);
+    const Case cases[] = {
+        {"B alone", {Fx(positionJump, 5)}, 2, 10, 5, 0},
+        {"D alone", {Fx(patternBreak, 0x10)}, 2, 10, 3, 10},
+        {"B then D", {none, Fx(positionJump, 5), none, Fx(patternBreak, 0x10)}, 2, 10, 5, 10},
+        {"D then B", {Fx(patternBreak, 0x10), Fx(positionJump, 5)}, 2, 10, 5, 0},
+        {"several B", {Fx(positionJump, 3), Fx(positionJump, 5)}, 2, 10, 5, 0},
+        {"several D", {Fx(patternBreak, 0x10), Fx(patternBreak, 0x20)}, 2, 10, 3, 20},
+        {"D in the last order", {Fx(patternBreak, 0x32)}, 9, 10, 0, 32},
+        {"D1F", {Fx(patternBreak, 0x1F)}, 0, 10, 1, 25},
+        {"B past the end", {Fx(positionJump, 10)}, 2, 10, 0, 0},
+        {"B to the last order", {Fx(positionJump, 9)}, 2, 10, 9, 0},
+        {"loop jump alone", {Fx(extended, 0x62)}, 2, 10, -1, 3},
+        {"B then loop jump", {Fx(positionJump, 5), Fx(extended, 0x62)}, 2, 10, 5, 3},
+        {"loop jump then D", {Fx(extended, 0x62), Fx(patternBreak, 0x07)}, 2, 10, 3, 7},
+        {"D then loop jump", {Fx(patternBreak, 0x07), Fx(extended, 0x62)}, 2, 10, 3, 3},
+        {"loop jump then B", {Fx(extended, 0x62), Fx(positionJump, 4)}, 2, 10, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (Channel& ch : channels) ch.loopRow = 3;
+        song.order = c.order;
+        song.row = 8;
+        song.songLength = c.songLength;
+        ProcessRowEffects(c.cells);
+        EXPECT_EQ(song.nextOrder, c.nextOrder);
+        EXPECT_EQ(song.nextRow, c.nextRow);
+        EXPECT_EQ(song.order, c.order);
+        EXPECT_EQ(song.row, 8);
+    }
+}
+
+TEST_F(Effects, PositionJumpFlagLastsOneRow) {
+    song.order = 2;
+    ProcessRowEffects({Fx(positionJump, 5)});
+    ProcessRowEffects({Fx(patternBreak, 0x04)});
+    EXPECT_EQ(song.nextOrder, 3);
+    EXPECT_EQ(song.nextRow, 4);
+}
+
+// Follows the rows as AdvanceTick would, through nextRow, until row 9.
+TEST_F(Effects, PatternLoopPlaysTheLoopedRowsYPlusOneTimes) {
+    std::vector<int32_t> rows;
+    song.row = 2;
+    while (song.row != 10 && rows.size() < 40) {
+        rows.push_back(song.row);
+        NoteCell cell = song.row == 4 ? Fx(extended, 0x60) : song.row == 8 ? Fx(extended, 0x62) : Fx(0, 0);
+        ProcessRowEffects({cell});
+        song.row = song.nextRow >= 0 ? song.nextRow : song.row + 1;
+    }
+    EXPECT_EQ(rows, (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 4, 5, 6, 7, 8, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(channel().loopCount, 0);
+
+    // The counter is free again: the same loop plays three times once more.
+    rows.clear();
+    song.row = 4;
+    while (song.row != 9 && rows.size() < 40) {
+        rows.push_back(song.row);
+        NoteCell cell = song.row == 8 ? Fx(extended, 0x62) : Fx(0, 0);
+        ProcessRowEffects({cell});
+        song.row = song.nextRow >= 0 ? song.nextRow : song.row + 1;
+    }
+    EXPECT_EQ(rows.size(), 15u);
+}
+
+TEST_F(Effects, PatternDelayIsYRowsOfTicksAndTheHighestChannelDecides) {
+    struct Case {
+        std::vector<NoteCell> cells;
+        int32_t patternDelay;
+    };
+    const Case cases[] = {
+        {{Fx(extended, 0xE2)}, 8},
+        {{Fx(extended, 0xE2), Fx(extended, 0xE0)}, 0},
+        {{Fx(extended, 0xE0), Fx(extended, 0xE2)}, 8},
+        {{Fx(extended, 0xE2), Fx(0, 0), Fx(extended, 0xE1)}, 4},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        song.speed = 4;
+        ProcessRowEffects(c.cells);
+        EXPECT_EQ(song.patternDelay, c.patternDelay) << c.cells.size() << " channels";
+    }
+}
+
+// --- Effects without an action ----------------------------------------------
+
+struct Snapshot {
+    unsigned char channelBytes[sizeof(Channel)];
+    unsigned char songBytes[sizeof(Song)];
+    unsigned char voiceBytes[sizeof(Voice)];
+    unsigned char sampleBytes[sizeof(Sample)];
+    Snapshot(const Channel& c, const Song& s, const Voice& v, const Sample& sample) {
+        std::memcpy(channelBytes, &c, sizeof c);
+        std::memcpy(songBytes, &s, sizeof s);
+        std::memcpy(voiceBytes, &v, sizeof v);
+        std::memcpy(sampleBytes, &sample, sizeof sample);
+    }
+    bool operator==(const Snapshot& o) const {
+        return std::memcmp(this, &o, sizeof *this) == 0;
+    }
+};
+
+TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
+    struct Case {
+        uint8_t effect, param;
+        bool onRow, onTicks;
+    };
+    std::vector<Case> cases;
+    for (uint8_t effect : {0x12, 0x13, 0x14, 0x16, 0x17, 0x18, 0x1A, 0x1C, 0x1E, 0x1F, 0x20, 0x22,
+                           0x23, 0x24, 0x40, 0x80, 0xFF})
+        for (uint8_t param : {0x00, 0x11, 0xFF}) cases.push_back({effect, param, true, true});
+    for (uint8_t param : {0x00, 0x37, 0xFF}) cases.push_back({arpeggio, param, true, false});
+    // No tick action for these.
+    for (uint8_t effect : {setPanning, sampleOffset, positionJump, setVolume, patternBreak, speedTempo, globalVolume,
+                           envelopePos, extraFine})
+        cases.push_back({effect, 0x12, false, true});
+    // Extended effects without a row action, and those without a tick action.
+    for (uint8_t y : {0x0, 0x1, 0xF}) {
+        for (uint8_t x : {0x0, 0x3, 0x9, 0xC, 0xF})
+            cases.push_back({extended, static_cast<uint8_t>(x << 4 | y), true, false});
+        for (uint8_t x : {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0xA, 0xB, 0xE, 0xF})
+            cases.push_back({extended, static_cast<uint8_t>(x << 4 | y), false, true});
+    }
+    instrument.volumeEnvelopeFlags = xm::envelopeOn;
+    instrument.volumePointCount = 2;
+    instrument.volumeEnvelope[1] = {10, 64};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "effect " << int(c.effect) << " param "
+                                        << int(c.param));
+        channel().updateFlags = updPeriod | updVolume;
+        if (c.onRow) {
+            song.tick = 0;
+            Snapshot before(channel(), song, *channel().voice, sample());
+            EffectRow(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
+            EXPECT_TRUE(Snapshot(channel(), song, *channel().voice, sample()) == before) << "row tick";
+        }
+        if (c.onTicks) {
+            song.tick = 2;
+            Snapshot before(channel(), song, *channel().voice, sample());
+            EffectTick(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
+            EXPECT_TRUE(Snapshot(channel(), song, *channel().voice, sample()) == before) << "tick 2";
+        }
+    }
+}
+
+TEST_F(Effects, KeyOffEffectLeavesTheReleaseToTheSequencer) {
+    RowTick(channel(), Fx(keyOffEffect, 0x00));
+    EXPECT_EQ(channel().keyOff, 0);
+    EXPECT_EQ(channel().updateFlags & allUpdates, updPeriod | updVolume);
+}
+
+}  // namespace

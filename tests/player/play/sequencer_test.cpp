@@ -1,0 +1,487 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "playback_fixtures.h"
+
+using namespace modplayer;
+using fixtures::Position;
+using fixtures::Rows;
+
+namespace {
+
+TEST(SetBpm, SamplesPerTickIs120000DivBpm) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{125, 960}, {32, 3750}, {255, 470}, {1, 120000}, {0, 120000}, {7, 17142}};
+    for (const auto& [bpm, frames] : cases) {
+        SetBpm(bpm);
+        EXPECT_EQ(song.samplesPerTick, frames) << bpm;
+    }
+}
+
+class Sequencer : public ::testing::Test {
+protected:
+    void TearDown() override { ModStop(); }
+};
+
+// Plays on until the row tick of `row` has run; returns the ticks before it.
+int TicksBeforeRow(int32_t row) {
+    for (int ticks = 0; ticks < 1000000; ++ticks) {
+        const bool rowTick = song.tick == 0;
+        if (!AdvanceTick()) break;
+        if (rowTick && song.row == row) return ticks;
+    }
+    return -1;
+}
+
+// ---- Tempo ----------------------------------------------------------------
+
+struct TempoCase {
+    uint16_t speed;
+    uint16_t bpm;
+    uint32_t samplesPerTick;
+    uint32_t rowFrames;
+};
+
+class SequencerTempo : public Sequencer, public ::testing::WithParamInterface<TempoCase> {};
+
+TEST_P(SequencerTempo, TickAndRowLengthFollowSpeedAndBpm) {
+    const TempoCase c = GetParam();
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {fixtures::Pattern(4)}, c.speed, c.bpm)));
+    EXPECT_EQ(song.samplesPerTick, c.samplesPerTick);
+    EXPECT_EQ(TicksBeforeRow(1) * song.samplesPerTick, c.rowFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SequencerTempo,
+                         ::testing::Values(TempoCase{5, 126, 952, 4760}, TempoCase{6, 125, 960, 5760},
+                                           TempoCase{1, 255, 470, 470}, TempoCase{3, 0, 120000, 360000}));
+
+TEST_F(Sequencer, SpeedZeroMakesEveryTickARowTickEvenWithAPatternDelay) {
+    xmw::PatternDef pattern = fixtures::Pattern(16);
+    pattern.at(2, 0, 1) = {0, 0, 0, xm::Effect::extended, 0xE3};
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {pattern}, 0)));
+    EXPECT_EQ(fixtures::RowTicks(10), Rows(0, 0, 9));
+}
+
+TEST_F(Sequencer, HigherChannelSpeedWins) {
+    for (auto [low, high] : {std::pair{3, 5}, std::pair{5, 3}}) {
+        xmw::PatternDef pattern = fixtures::Pattern(4);
+        pattern.at(0, 0, 2) = {0, 0, 0, xm::Effect::speedOrTempo, static_cast<uint8_t>(low)};
+        pattern.at(0, 1, 2) = {0, 0, 0, xm::Effect::speedOrTempo, static_cast<uint8_t>(high)};
+        ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {pattern})));
+        AdvanceTick();
+        EXPECT_EQ(song.speed, high);
+        EXPECT_EQ(TicksBeforeRow(1), high - 1);
+    }
+}
+
+// ---- Order list -----------------------------------------------------------
+
+struct RestartCase {
+    uint16_t restartPosition;
+    int32_t expectedOrder;
+};
+
+class SequencerRestart : public Sequencer, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(SequencerRestart, AfterTheLastRowOfTheLastOrderPlaybackRestarts) {
+    xmw::ModuleDef module = fixtures::Module(4, {fixtures::Pattern(64)}, 5, 126);
+    module.orders.assign(11, 0);
+    module.restartPosition = GetParam().restartPosition;
+    ASSERT_TRUE(fixtures::Start(module));
+    const std::vector<Position> rows = fixtures::RowTicks(11 * 64 * 5 + 1);
+    ASSERT_EQ(rows.size(), 11u * 64 + 1);
+    EXPECT_EQ(rows[11 * 64 - 1], (Position{10, 63}));
+    EXPECT_EQ(rows.back(), (Position{GetParam().expectedOrder, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SequencerRestart,
+                         ::testing::Values(RestartCase{0, 0}, RestartCase{3, 3}, RestartCase{11, 0},
+                                           RestartCase{200, 0}));
+
+TEST_F(Sequencer, WithoutLoopTheLastRowIsHeardAndTheSongEndsWhereTheNextWouldStart) {
+    xmw::PatternDef pattern = fixtures::Pattern(4);
+    pattern.at(0, 0, 1) = {fixtures::kNoteC4, 1, 0, 0, 0};
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {pattern}, 2), mfNoLoop));
+    int ticks = 0;
+    while (ticks < 100 && AdvanceTick()) ++ticks;
+    EXPECT_EQ(ticks, 4 * 2);
+    EXPECT_EQ((Position{song.order, song.row}), (Position{0, 3}));
+    EXPECT_FALSE(AdvanceTick()) << "an ended song stays ended";
+
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {pattern}, 2)));
+    EXPECT_EQ(fixtures::RowTicks(4 * 2 + 1), Rows(0, 0, 3) + Rows(0, 0, 0));
+}
+
+TEST_F(Sequencer, EmptyStoredPatternLastsItsRowsAndNotesSoundOn) {
+    xmw::PatternDef first = fixtures::Pattern(1);
+    first.at(0, 0, 1) = {fixtures::kNoteC4, 1, 0, 0, 0};
+    xmw::PatternDef empty = fixtures::Pattern(64);
+    empty.storeEmpty = true;
+    xmw::ModuleDef module = fixtures::Module(1, {first, empty, fixtures::Pattern(1)}, 2);
+    module.instruments[0].volumeEnvelope = {{{0, 64}, {100, 0}}, std::nullopt, 0, 0, 0, xm::envelopeOn};
+    ASSERT_TRUE(fixtures::Start(module));
+    AdvanceTick();
+    AdvanceTick();
+    const Channel before = song.channels[0];
+    const Voice voiceBefore = *before.voice;
+    EXPECT_EQ(fixtures::RowTicks(64 * 2), Rows(1, 0, 63));
+    const Channel& after = song.channels[0];
+    EXPECT_EQ(after.voice, before.voice);
+    EXPECT_EQ(after.voice->sample, voiceBefore.sample);
+    EXPECT_NE(after.voice->sample, nullptr);
+    EXPECT_EQ(after.voice->volume, voiceBefore.volume);
+    EXPECT_GT(voiceBefore.volume, 0u);
+    EXPECT_EQ(after.volEnvTick, before.volEnvTick) << "no envelope progress";
+    EXPECT_EQ(fixtures::RowTicks(1), Rows(2, 0, 0));
+    EXPECT_EQ(after.volEnvTick, before.volEnvTick + 1);
+}
+
+struct EmptyRowsCase {
+    uint16_t rows;
+    size_t rowsPlayed;
+};
+
+class SequencerEmptyPatternRows : public Sequencer, public ::testing::WithParamInterface<EmptyRowsCase> {};
+
+// The row test compares as signed 16-bit values.
+TEST_P(SequencerEmptyPatternRows, RowCountComparedAsSigned16Bit) {
+    xmw::PatternDef empty = fixtures::Pattern(GetParam().rows);
+    empty.storeEmpty = true;
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {empty, fixtures::Pattern(1)}, 1)));
+    const std::vector<Position> rows = fixtures::RowTicks(static_cast<int>(GetParam().rowsPlayed) + 1);
+    ASSERT_EQ(rows.size(), GetParam().rowsPlayed + 1);
+    EXPECT_EQ(rows.back(), (Position{1, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SequencerEmptyPatternRows,
+                         ::testing::Values(EmptyRowsCase{64, 64}, EmptyRowsCase{0, 1}, EmptyRowsCase{32768, 1},
+                                           EmptyRowsCase{40000, 1}, EmptyRowsCase{300, 300}));
+
+// ---- Rows beyond the pattern ------------------------------------------------
+
+struct BeyondCase {
+    const char* name;
+    xmw::ModuleDef module;
+    uint32_t flags;
+    Position from;
+    std::optional<Position> next;  // none: the song ends there
+};
+
+xmw::ModuleDef BreakInto32Rows(uint8_t breakParam) {
+    xmw::PatternDef first = fixtures::Pattern(64);
+    first.at(1, 0, 2) = {0, 0, 0, xm::Effect::patternBreak, breakParam};
+    return fixtures::Module(2, {first, fixtures::Pattern(32), fixtures::Pattern(16)}, 1);
+}
+
+// The loop start is set on row 40 of a 64-row pattern; the loop in the
+// 32-row pattern after it names that row.
+xmw::ModuleDef LoopFromLongerPattern(int orders, uint16_t restart) {
+    xmw::PatternDef first = fixtures::Pattern(64);
+    first.at(40, 1, 2) = {0, 0, 0, xm::Effect::extended, 0x60};
+    xmw::PatternDef second = fixtures::Pattern(32);
+    second.at(5, 1, 2) = {0, 0, 0, xm::Effect::extended, 0x61};
+    std::vector<xmw::PatternDef> patterns{first, second};
+    if (orders == 3) patterns.push_back(fixtures::Pattern(16));
+    xmw::ModuleDef module = fixtures::Module(2, patterns, 1);
+    module.restartPosition = restart;
+    return module;
+}
+
+xmw::ModuleDef JumpAndBreakBeyond() {
+    xmw::PatternDef second = fixtures::Pattern(32);
+    second.at(3, 0, 2) = {0, 0, 0, xm::Effect::positionJump, 1};
+    second.at(3, 1, 2) = {0, 0, 0, xm::Effect::patternBreak, 0x70};
+    return fixtures::Module(2, {fixtures::Pattern(4), second, fixtures::Pattern(16)}, 1);
+}
+
+void PrintTo(const BeyondCase& c, std::ostream* out) { *out << c.name; }
+
+class SequencerRowsBeyond : public Sequencer, public ::testing::WithParamInterface<BeyondCase> {};
+
+// A break into a shorter pattern starts it at row 0; a loop back to a row
+// this pattern does not have ends the pattern. Both as the reference players
+// do it.
+TEST_P(SequencerRowsBeyond, AreNeverReadAndMoveOnAsReferencePlayersDo) {
+    const BeyondCase& c = GetParam();
+    ASSERT_TRUE(fixtures::Start(c.module, c.flags));
+    const std::vector<Position> rows = fixtures::RowTicks(400);
+    const auto at = std::find(rows.begin(), rows.end(), c.from);
+    ASSERT_NE(at, rows.end());
+    if (c.next) {
+        ASSERT_NE(at + 1, rows.end());
+        EXPECT_EQ(*(at + 1), *c.next);
+    } else {
+        EXPECT_EQ(at + 1, rows.end());
+        EXPECT_FALSE(AdvanceTick());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SequencerRowsBeyond,
+    ::testing::Values(BeyondCase{"BreakBeyond", BreakInto32Rows(0x70), 0, {0, 1}, Position{1, 0}},
+                      BeyondCase{"BreakToRowCount", BreakInto32Rows(0x32), 0, {0, 1}, Position{1, 0}},
+                      BeyondCase{"BreakToLastRow", BreakInto32Rows(0x31), 0, {0, 1}, Position{1, 31}},
+                      BeyondCase{"BreakNibblesPastNine", BreakInto32Rows(0xFF), 0, {0, 1}, Position{1, 0}},
+                      BeyondCase{"JumpAndBreakBeyond", JumpAndBreakBeyond(), 0, {1, 3}, Position{1, 0}},
+                      BeyondCase{"LoopBeyond", LoopFromLongerPattern(3, 0), 0, {1, 5}, Position{2, 0}},
+                      BeyondCase{"LoopBeyondInLastOrder", LoopFromLongerPattern(2, 0), 0, {1, 5}, Position{0, 0}},
+                      BeyondCase{"LoopBeyondRestarts", LoopFromLongerPattern(2, 1), 0, {1, 5}, Position{1, 0}},
+                      BeyondCase{"LoopBeyondEndsNoLoopSong", LoopFromLongerPattern(2, 0), mfNoLoop, {1, 5},
+                                 std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A jump seen on one row must not keep a break on a later row from moving
+// to the next order position.
+TEST_F(Sequencer, PositionJumpCountsForItsOwnRowOnly) {
+    xmw::PatternDef first = fixtures::Pattern(4);
+    first.at(0, 0, 2) = {0, 0, 0, xm::Effect::positionJump, 1};
+    first.at(0, 1, 2) = {0, 0, 0, xm::Effect::patternBreak, 0x01};
+    xmw::PatternDef second = fixtures::Pattern(4);
+    second.at(1, 1, 2) = {0, 0, 0, xm::Effect::patternBreak, 0x02};
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {first, second, fixtures::Pattern(4)}, 1)));
+    EXPECT_EQ(fixtures::RowTicks(4), (std::vector<Position>{{0, 0}, {1, 1}, {2, 2}, {2, 3}}));
+}
+
+// ---- Jump requests ----------------------------------------------------------
+
+struct JumpCase {
+    uint32_t argument;
+    int32_t order;
+};
+
+class SequencerJump : public Sequencer, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(SequencerJump, TakesTheLow16BitsAndFallsBackToOrderZero) {
+    std::vector<xmw::PatternDef> patterns(5, fixtures::Pattern(8));
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, patterns, 2)));
+    AdvanceTick();
+    ModJumpToOrder(GetParam().argument);
+    EXPECT_EQ(fixtures::RowTicks(2), (std::vector<Position>{{GetParam().order, 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SequencerJump,
+                         ::testing::Values(JumpCase{3, 3}, JumpCase{4, 4}, JumpCase{5, 0}, JumpCase{65539, 3},
+                                           JumpCase{0xFFFFFFFF, 0}));
+
+TEST_F(Sequencer, JumpDuringAPatternDelayTakesEffectAfterTheDelayedRow) {
+    xmw::PatternDef first = fixtures::Pattern(4);
+    first.at(0, 0, 1) = {0, 0, 0, xm::Effect::extended, 0xE2};  // 2 x speed 3 extra ticks: 9 in all
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {first, fixtures::Pattern(4), fixtures::Pattern(4)}, 3)));
+    for (int i = 0; i < 3; ++i) AdvanceTick();
+    ModJumpToOrder(2);
+    EXPECT_TRUE(fixtures::RowTicks(6).empty());
+    EXPECT_EQ(fixtures::RowTicks(1), (std::vector<Position>{{2, 0}}));
+}
+
+TEST_F(Sequencer, JumpRequestedBeforeStartIsForgotten) {
+    ModJumpToOrder(1);
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {fixtures::Pattern(4), fixtures::Pattern(4)}, 1)));
+    EXPECT_EQ(fixtures::RowTicks(2), Rows(0, 0, 1));
+}
+
+TEST_F(Sequencer, JumpRequestRevivesAnEndingNoLoopSong) {
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {fixtures::Pattern(2), fixtures::Pattern(2)}, 1), mfNoLoop));
+    EXPECT_EQ(fixtures::RowTicks(4), Rows(0, 0, 1) + Rows(1, 0, 1));
+    ModJumpToOrder(0);
+    EXPECT_EQ(fixtures::RowTicks(1), Rows(0, 0, 0));
+}
+
+// ---- What a cell does to its channel ---------------------------------------
+
+constexpr uint8_t kNoteE4 = fixtures::kNoteC4 + 4;
+
+// Instrument 1: volume 40, panning 100, fadeout 200 per tick; instrument 2:
+// volume 20, panning 200. Speed 2.
+xmw::ModuleDef CellModule(std::vector<xmw::Cell> rows, bool volumeEnvelope = false) {
+    xmw::PatternDef pattern = fixtures::Pattern(static_cast<uint16_t>(rows.size() + 1));
+    for (std::size_t r = 0; r < rows.size(); ++r) pattern.at(static_cast<int>(r), 0, 1) = rows[r];
+    xmw::ModuleDef module = fixtures::Module(1, {pattern}, 2);
+    module.instruments[0] = fixtures::SquareInstrument(40, 100);
+    module.instruments[0].fadeout = 100;
+    if (volumeEnvelope) module.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, std::nullopt, 0, 0, 0, xm::envelopeOn};
+    module.instruments.push_back(fixtures::SquareInstrument(20, 200));
+    return module;
+}
+
+// Plays up to and including the row tick of `row`.
+const Channel& AfterRowTick(int row) {
+    TicksBeforeRow(row);
+    return song.channels[0];
+}
+
+TEST_F(Sequencer, InstrumentWithoutNoteResetsVolumePanningAndEnvelopesWithoutRestart) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {0, 1, 0, 0, 0}}, true)));
+    const Channel& channel = AfterRowTick(0);
+    EXPECT_EQ(channel.volume, 10);
+    const Voice* voice = channel.voice;
+    AfterRowTick(1);
+    EXPECT_EQ(channel.volume, 40);
+    EXPECT_EQ(channel.panning, 100);
+    EXPECT_EQ(channel.envVolume, 64);
+    EXPECT_EQ(channel.fadeoutVolume, 65536);
+    EXPECT_EQ(channel.volEnvTick, 1) << "envelope restarted";
+    EXPECT_EQ(channel.updateFlags & updTrigger, 0);
+    EXPECT_EQ(channel.voice, voice);
+}
+
+TEST_F(Sequencer, NoteWithoutInstrumentRestartsAtTheCurrentVolume) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {kNoteE4, 0, 0, 0, 0}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_NE(channel.updateFlags & updTrigger, 0);
+    EXPECT_EQ(channel.volume, 0x20);
+    EXPECT_EQ(channel.noteIndex, kNoteE4 - 1);
+    EXPECT_EQ(channel.period, 7680 - 64 * (kNoteE4 - 1));
+}
+
+TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
+    ASSERT_TRUE(fixtures::Start(
+        CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}}, true)));
+    const Channel& channel = AfterRowTick(2);
+    EXPECT_NE(channel.updateFlags & updTrigger, 0);
+    EXPECT_EQ(channel.keyOff, 1);
+    EXPECT_EQ(channel.fadeoutVolume, 65536 - 3 * 200);
+}
+
+TEST_F(Sequencer, KeyOffWithInstrumentReleasesTheFreshlyResetNote) {
+    ASSERT_TRUE(fixtures::Start(
+        CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 1, 0, 0, 0}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.volume, 40);
+    EXPECT_EQ(channel.keyOff, 1);
+    EXPECT_EQ(channel.envVolume, 0) << "no volume envelope: released means cut";
+    EXPECT_EQ(channel.fadeoutVolume, 65536 - 200);
+}
+
+class SequencerKeyOffNotes : public Sequencer, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(SequencerKeyOffNotes, ReleaseTheNote) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {GetParam(), 0, 0, 0, 0}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.keyOff, 1);
+    EXPECT_EQ(channel.noteIndex, fixtures::kNoteC4 - 1);
+    EXPECT_EQ(channel.updateFlags & updTrigger, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, SequencerKeyOffNotes, ::testing::Values(97, 98, 150, 255));
+
+TEST_F(Sequencer, KeyOffEffectReleasesWhateverItsParameter) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 0, 0, xm::Effect::keyOff, 0x37}})));
+    EXPECT_EQ(AfterRowTick(1).keyOff, 1);
+}
+
+class SequencerTonePortaCell : public Sequencer, public ::testing::WithParamInterface<xmw::Cell> {};
+
+TEST_P(SequencerTonePortaCell, KeepsTheOldSampleButTakesItsVolumeAndPanning) {
+    xmw::Cell porta = GetParam();
+    porta.note = kNoteE4;
+    porta.instrument = 2;
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, porta})));
+    const Channel& channel = AfterRowTick(0);
+    const Voice* voice = channel.voice;
+    AfterRowTick(1);
+    EXPECT_EQ(channel.instrumentIndex, 0);
+    EXPECT_EQ(channel.noteIndex, fixtures::kNoteC4 - 1);
+    EXPECT_EQ(channel.volume, 40);
+    EXPECT_EQ(channel.panning, 100);
+    EXPECT_EQ(channel.notePeriod, 7680 - 64 * (kNoteE4 - 1));
+    EXPECT_EQ(channel.period, 7680 - 64 * (fixtures::kNoteC4 - 1));
+    EXPECT_EQ(channel.portaTarget, channel.notePeriod);
+    EXPECT_EQ(channel.updateFlags & updTrigger, 0);
+    EXPECT_EQ(channel.voice, voice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, SequencerTonePortaCell,
+                         ::testing::Values(xmw::Cell{0, 0, 0, xm::Effect::tonePortamento, 0x10}, xmw::Cell{0, 0, 0, xm::Effect::tonePortamentoVolumeSlide, 0x00},
+                                           xmw::Cell{0, 0, 0xF2, 0, 0}, xmw::Cell{0, 0, 0xFF, xm::Effect::volumeSlide, 0x01}));
+
+TEST_F(Sequencer, InstrumentNumberAbove128ResetsButIsNotTaken) {
+    xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {0, 130, 0, 0, 0}});
+    module.instruments.resize(130);  // instruments 3 to 130 without samples
+    ASSERT_TRUE(fixtures::Start(module));
+    const Channel& channel = AfterRowTick(0);
+    EXPECT_EQ(channel.volume, 0x20);
+    AfterRowTick(1);
+    EXPECT_EQ(channel.instrumentIndex, 0);
+    EXPECT_EQ(channel.volume, 40);
+    EXPECT_EQ(channel.panning, 100);
+}
+
+// The offset tremolo gave on the last tick stays in the volume once the
+// effect column moves on to something else.
+TEST_F(Sequencer, TremoloOffsetIsKeptWhenTremoloStops) {
+    for (uint8_t nextEffect : {uint8_t{0}, uint8_t{0x07}}) {
+        ASSERT_TRUE(fixtures::Start(
+            CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::tremolo, 0x4F}, {0, 0, 0, nextEffect, 0x4F}})));
+        song.speed = 4;
+        const Channel& channel = AfterRowTick(0);
+        for (int tick = 1; tick < 4; ++tick) AdvanceTick();
+        const int32_t offset = channel.volumeOffset;
+        ASSERT_NE(offset, 0);
+        AfterRowTick(1);
+        EXPECT_EQ(channel.volume, nextEffect == 0x07 ? 40 : 40 + offset) << int{nextEffect};
+    }
+}
+
+struct WaveControlCase {
+    uint8_t waveControl;
+    bool keepsVibrato;
+    bool keepsTremolo;
+};
+
+class SequencerOscillatorReset : public Sequencer, public ::testing::WithParamInterface<WaveControlCase> {};
+
+TEST_P(SequencerOscillatorReset, InstrumentResetsPositionsUnlessControlBitsTwoOrThreeAreSet) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 1, 0, 0, 0}})));
+    Channel& channel = song.channels[0];
+    AfterRowTick(0);
+    channel.waveControl = GetParam().waveControl;
+    channel.vibPos = 20;
+    channel.tremPos = 30;
+    AfterRowTick(1);
+    EXPECT_EQ(channel.vibPos, GetParam().keepsVibrato ? 20 : 0);
+    EXPECT_EQ(channel.tremPos, GetParam().keepsTremolo ? 30 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SequencerOscillatorReset,
+                         ::testing::Values(WaveControlCase{0x00, false, false}, WaveControlCase{0x33, false, false},
+                                           WaveControlCase{0x04, true, false}, WaveControlCase{0x08, true, false},
+                                           WaveControlCase{0x40, false, true}, WaveControlCase{0x80, false, true},
+                                           WaveControlCase{0xCC, true, true}));
+
+// ---- Lookups ------------------------------------------------------------------
+
+TEST_F(Sequencer, LookupsThatNameNothingGiveTheEmptySample) {
+    xmw::ModuleDef module = CellModule({});
+    module.instruments[0].sampleMap[0] = 20;  // beyond the 16 slots
+    module.instruments[0].sampleMap[1] = 1;   // a slot without a sample
+    ASSERT_TRUE(fixtures::Start(module));
+    Channel channel{};
+    const Instrument& first = ChannelInstrument(channel);
+    EXPECT_EQ(&first, &song.instruments[0]);
+    channel.noteIndex = 0;
+    EXPECT_EQ(&ChannelSample(channel, first), &emptySample);
+    channel.noteIndex = 1;
+    EXPECT_EQ(&ChannelSample(channel, first), &emptySample);
+    channel.noteIndex = 2;
+    EXPECT_EQ(&ChannelSample(channel, first), first.samples[0]);
+    channel.instrumentIndex = 2;  // only two instruments
+    const Instrument& none = ChannelInstrument(channel);
+    EXPECT_EQ(none.volumeEnvelopeFlags, 0);
+    EXPECT_EQ(&ChannelSample(channel, none), &emptySample);
+}
+
+TEST_F(Sequencer, ModuleWithoutInstrumentsPlaysSilently) {
+    xmw::PatternDef pattern = fixtures::Pattern(4);
+    pattern.at(0, 0, 1) = {fixtures::kNoteC4, 1, 0, 0, 0};
+    pattern.at(1, 0, 1) = {fixtures::kNoteC4, 0, 0, xm::Effect::volumeSlide, 0x0F};
+    xmw::ModuleDef module = fixtures::Module(1, {pattern}, 2);
+    module.instruments.clear();
+    ASSERT_TRUE(fixtures::Start(module));
+    EXPECT_EQ(fixtures::RowTicks(8).size(), 4u);
+    EXPECT_EQ(song.channels[0].voice->volume, 0u);
+}
+
+}  // namespace

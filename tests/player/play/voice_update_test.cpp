@@ -1,0 +1,526 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "play/voice_update.h"
+
+using namespace modplayer;
+
+namespace {
+
+constexpr uint32_t kStep8363 = 748308572;  // floor(8363 x 2^32 / 48000)
+constexpr uint32_t kStep40 = 3579139;      // floor(40 x 2^32 / 48000)
+
+// Runs each test on a song of two channels whose records live in the test,
+// and puts the global song back afterwards.
+class VoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = song;
+        song.flags = xm::kLinearFrequencies;
+        song.globalVolume = 64;
+        song.channelCount = 2;
+        song.voices = voices;
+        channel.voice = &voices[0];
+        channel.volume = 64;
+        channel.panning = 128;
+        channel.envVolume = 64;
+        channel.envPanning = 32;
+        channel.fadeoutVolume = 65536;
+        channel.period = 4608;
+        sample.volume = 64;
+    }
+    void TearDown() override { song = saved; }
+
+    void Update(uint8_t flags) {
+        channel.updateFlags = flags;
+        channel.periodOffset = 0;
+        UpdateVoice(channel, sample, instrument);
+    }
+
+    Song saved{};
+    Voice voices[4]{};
+    Channel channel{};
+    Instrument instrument{};
+    Sample sample{};
+};
+
+// --- Periods ---
+
+struct PeriodCase {
+    bool linear;
+    int32_t realNote;
+    int8_t finetune;
+    int32_t period;
+};
+
+void PrintTo(const PeriodCase& c, std::ostream* os) {
+    *os << (c.linear ? "linear" : "amiga") << " note " << c.realNote << " finetune " << int{c.finetune};
+}
+
+class NotePeriodTest : public VoiceTest, public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(NotePeriodTest, MatchesTheTables) {
+    const PeriodCase& c = GetParam();
+    song.flags = c.linear ? xm::kLinearFrequencies : 0;
+    sample.finetune = c.finetune;
+    EXPECT_EQ(NotePeriod(c.realNote, sample), c.period);
+    if (!c.linear) {
+        EXPECT_EQ(AmigaPeriod(c.realNote, sample), c.period);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, NotePeriodTest,
+    ::testing::Values(
+        // Linear: 64 units a semitone, half the finetune truncated toward zero.
+        PeriodCase{true, 0, 0, 7680}, PeriodCase{true, 48, 0, 4608}, PeriodCase{true, 95, 0, 1600},
+        PeriodCase{true, -10, 0, 8320}, PeriodCase{true, 48, -3, 4609}, PeriodCase{true, 48, 3, 4607},
+        PeriodCase{true, 48, 127, 4545}, PeriodCase{true, 48, -128, 4672},
+        // Amiga, without finetune: the single-precision twelfth shows at note 2.
+        PeriodCase{false, 0, 0, 27392}, PeriodCase{false, 2, 0, 24404}, PeriodCase{false, 12, 0, 13696},
+        PeriodCase{false, 48, 0, 1712}, PeriodCase{false, 95, 0, 113}, PeriodCase{false, 96, 0, 107},
+        PeriodCase{false, 270, 0, 0},
+        // Amiga finetune: 127/128 of the way up, -128 exactly one note down.
+        PeriodCase{false, 0, 127, 25868}, PeriodCase{false, 0, -128, 29021},
+        PeriodCase{false, 48, 127, 1617}, PeriodCase{false, 48, -128, 1814},
+        PeriodCase{false, 48, 64, 1664}, PeriodCase{false, 48, -1, 1712},
+        PeriodCase{false, 95, 127, 108}, PeriodCase{false, -128, -128, 47173314}));
+
+TEST_F(VoiceTest, FarNotesGiveBoundedPeriods) {
+    song.flags = 0;
+    sample.finetune = -128;
+    EXPECT_GT(AmigaPeriod(-100000, sample), 0);
+    EXPECT_EQ(AmigaPeriod(100000, sample), 0);
+}
+
+// --- Pitch ---
+
+struct PitchCase {
+    bool linear;
+    int32_t period;
+    int32_t periodOffset;
+    uint32_t stepWhole;
+    uint32_t stepFraction;
+};
+
+void PrintTo(const PitchCase& c, std::ostream* os) {
+    *os << (c.linear ? "linear" : "amiga") << " period " << c.period << " offset " << c.periodOffset;
+}
+
+class PitchTest : public VoiceTest, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(PitchTest, StepFollowsThePeriod) {
+    const PitchCase& c = GetParam();
+    song.flags = c.linear ? xm::kLinearFrequencies : 0;
+    channel.period = c.period;
+    channel.updateFlags = updPeriod;
+    channel.periodOffset = c.periodOffset;
+    UpdateVoice(channel, sample, instrument);
+    EXPECT_EQ(voices[0].stepWhole, c.stepWhole);
+    EXPECT_EQ(voices[0].stepFraction, c.stepFraction);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PitchTest,
+    ::testing::Values(
+        PitchCase{true, 4608, 0, 0, kStep8363}, PitchCase{false, 1712, 0, 0, kStep8363},
+        // A positive offset raises a linear pitch but lowers an Amiga one.
+        PitchCase{true, 4608, 768, 0, 1496617145},   // 16726 Hz
+        PitchCase{true, 5376, 768, 0, kStep8363},    // period 5376 alone is 4181 Hz
+        PitchCase{false, 856, 0, 0, 1496617145}, PitchCase{false, 1712, 1712, 0, 374109547},
+        PitchCase{true, 1, 0, 11, 603890297},        // 534749 Hz
+        // Nothing at or below period 0 plays faster than 40 Hz.
+        PitchCase{true, 0, 0, 0, kStep40}, PitchCase{true, 10, -10, 0, kStep40},
+        PitchCase{false, 0, 0, 0, kStep40}, PitchCase{false, -5, 3, 0, kStep40},
+        PitchCase{true, INT32_MIN, 0, 0, kStep40}, PitchCase{true, INT32_MAX, 0, 0, 0}));
+
+TEST_F(VoiceTest, LinearNote48PlaysAt8363Hz) {
+    channel.period = NotePeriod(48, sample);
+    EXPECT_EQ(channel.period, 4608);
+    Update(updPeriod);
+    EXPECT_EQ(voices[0].stepWhole, 0u);
+    EXPECT_EQ(voices[0].stepFraction, kStep8363);
+}
+
+// --- Auto-vibrato ---
+
+struct WaveCase {
+    uint8_t type;
+    int32_t phase;
+    int32_t offset;  // with depth 64 the offset is the waveform itself
+};
+
+void PrintTo(const WaveCase& c, std::ostream* os) {
+    *os << "type " << int{c.type} << " phase " << c.phase;
+}
+
+class AutoVibratoWaveTest : public VoiceTest, public ::testing::WithParamInterface<WaveCase> {};
+
+TEST_P(AutoVibratoWaveTest, OffsetIsTheWaveform) {
+    const WaveCase& c = GetParam();
+    instrument.vibratoType = c.type;
+    instrument.vibratoDepth = 64;
+    channel.autoVibPos = c.phase;
+    Update(0);
+    EXPECT_EQ(channel.periodOffset, c.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waveforms, AutoVibratoWaveTest,
+    ::testing::Values(
+        // Sine
+        WaveCase{0, 0, 0}, WaveCase{0, 1, 2}, WaveCase{0, 32, 45}, WaveCase{0, 64, 64},
+        WaveCase{0, 96, 45}, WaveCase{0, 127, 2}, WaveCase{0, 128, 0}, WaveCase{0, 160, -45},
+        WaveCase{0, 192, -64}, WaveCase{0, 255, -2},
+        // Square
+        WaveCase{1, 0, 64}, WaveCase{1, 127, 64}, WaveCase{1, 128, -64}, WaveCase{1, 255, -64},
+        // Ramp down
+        WaveCase{2, 0, 0}, WaveCase{2, 1, -1}, WaveCase{2, 64, -32}, WaveCase{2, 127, -64},
+        WaveCase{2, 128, 64}, WaveCase{2, 192, 32}, WaveCase{2, 255, 0},
+        // Ramp up, also for every type above 3
+        WaveCase{3, 0, 0}, WaveCase{3, 2, 1}, WaveCase{3, 64, 32}, WaveCase{3, 128, 64},
+        WaveCase{3, 129, -64}, WaveCase{3, 255, -1}, WaveCase{7, 128, 64}, WaveCase{255, 129, -64}));
+
+TEST_F(VoiceTest, AutoVibratoDepthScalesTheSine) {
+    instrument.vibratoDepth = 8;
+    channel.autoVibPos = 64;
+    Update(0);
+    EXPECT_EQ(channel.periodOffset, 8);
+    channel.autoVibPos = 192;
+    Update(0);
+    EXPECT_EQ(channel.periodOffset, -8);
+}
+
+TEST_F(VoiceTest, AutoVibratoAddsToTheEffectOffsetAndRaisesLinearPitch) {
+    instrument.vibratoType = 1;
+    instrument.vibratoDepth = 64;  // +64 units: one semitone up
+    channel.updateFlags = 0;
+    channel.periodOffset = 704;
+    UpdateVoice(channel, sample, instrument);
+    EXPECT_EQ(channel.periodOffset, 768);
+    EXPECT_EQ(channel.updateFlags, updPeriod);
+    EXPECT_EQ(voices[0].stepFraction, 1496617145u);  // 16726 Hz
+}
+
+TEST_F(VoiceTest, AutoVibratoSweepFadesIn) {
+    instrument.vibratoSweep = 4;
+    instrument.vibratoDepth = 8;
+    channel.autoVibPos = 64;
+    std::vector<int32_t> offsets;
+    for (int tick = 0; tick < 7; ++tick) {
+        Update(0);
+        offsets.push_back(channel.periodOffset);
+    }
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 2, 4, 6, 8, 8, 8}));
+    EXPECT_EQ(channel.autoVibSweep, 4);
+}
+
+TEST_F(VoiceTest, AutoVibratoPhaseAdvancesByTheRateModulo256) {
+    instrument.vibratoRate = 10;
+    channel.autoVibPos = 250;
+    Update(0);
+    EXPECT_EQ(channel.autoVibPos, 4);
+    EXPECT_EQ(channel.autoVibSweep, 0);  // no sweep: stays 0
+}
+
+// --- Envelopes ---
+
+struct EnvelopeRun {
+    std::vector<EnvelopePoint> points;
+    uint8_t flags;
+    uint8_t sustain;
+    uint8_t loopStart;
+    uint8_t loopEnd;
+};
+
+void SetVolumeEnvelope(Instrument& instrument, const EnvelopeRun& run) {
+    for (size_t i = 0; i < run.points.size() && i < 12; ++i) instrument.volumeEnvelope[i] = run.points[i];
+    instrument.volumePointCount = static_cast<uint8_t>(run.points.size());
+    instrument.volumeEnvelopeFlags = run.flags;
+    instrument.volumeSustainPoint = run.sustain;
+    instrument.volumeLoopStart = run.loopStart;
+    instrument.volumeLoopEnd = run.loopEnd;
+}
+
+std::vector<int32_t> RunVolumeEnvelope(Channel& channel, const Instrument& instrument, int ticks) {
+    std::vector<int32_t> levels;
+    for (int tick = 0; tick < ticks; ++tick) {
+        EnvelopeStep(channel, instrument, EnvelopeKind::volume);
+        levels.push_back(channel.envVolume);
+    }
+    return levels;
+}
+
+TEST_F(VoiceTest, EnvelopeFallsAlongItsSegmentAndStopsAtTheLastPoint) {
+    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn, 0, 0, 0});
+    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 13),
+              (std::vector<int32_t>{64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0, 0, 0}));
+    EXPECT_TRUE(channel.volEnvDone);
+    EXPECT_EQ(channel.volEnvTick, 10);  // the tick counter stops with it
+}
+
+TEST_F(VoiceTest, EnvelopeSetsItsFlagEvenWhenDone) {
+    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn, 0, 0, 0});
+    channel.volEnvDone = 1;
+    channel.envVolume = 17;
+    channel.updateFlags = 0;
+    EnvelopeStep(channel, instrument, EnvelopeKind::volume);
+    EXPECT_EQ(channel.envVolume, 17);
+    EXPECT_EQ(channel.updateFlags, updVolume);
+    EnvelopeStep(channel, instrument, EnvelopeKind::panning);
+    EXPECT_EQ(channel.updateFlags, updVolume | updPanning);
+}
+
+TEST_F(VoiceTest, EnvelopeHoldsAtSustainUntilKeyOff) {
+    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn | xm::envelopeSustain, 0, 0, 0});
+    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 5), (std::vector<int32_t>{64, 64, 64, 64, 64}));
+    EXPECT_EQ(channel.volEnvTick, 0);
+    channel.keyOff = 1;
+    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 4), (std::vector<int32_t>{64, 57, 51, 44}));
+}
+
+TEST_F(VoiceTest, EnvelopeLoopsBetweenItsLoopPoints) {
+    SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}, {8, 0}}, xm::envelopeOn | xm::envelopeLoop, 0, 1, 2});
+    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 14),
+              (std::vector<int32_t>{0, 16, 32, 48, 64, 48, 32, 16, 64, 48, 32, 16, 64, 48}));
+    EXPECT_FALSE(channel.volEnvDone);
+}
+
+TEST_F(VoiceTest, EnvelopeLoopStillAppliesAfterLeavingSustain) {
+    SetVolumeEnvelope(instrument,
+                      {{{0, 0}, {2, 32}, {4, 64}, {6, 0}}, xm::envelopeOn | xm::envelopeSustain | xm::envelopeLoop, 1, 2, 3});
+    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 5), (std::vector<int32_t>{0, 16, 32, 32, 32}));
+    channel.keyOff = 1;
+    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 7), (std::vector<int32_t>{32, 48, 64, 32, 64, 32, 64}));
+}
+
+TEST_F(VoiceTest, EnvelopeBeforeItsFirstPointKeepsThePreviousValue) {
+    SetVolumeEnvelope(instrument, {{{3, 40}, {5, 0}}, xm::envelopeOn, 0, 0, 0});
+    channel.volEnvValue = 20 << 16;
+    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 6), (std::vector<int32_t>{20, 20, 20, 40, 20, 0}));
+}
+
+TEST_F(VoiceTest, PanningEnvelopeMovesItsOwnState) {
+    instrument.panningEnvelope[0] = {0, 0};
+    instrument.panningEnvelope[1] = {4, 64};
+    instrument.panningPointCount = 2;
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
+    std::vector<int32_t> levels;
+    for (int tick = 0; tick < 5; ++tick) {
+        EnvelopeStep(channel, instrument, EnvelopeKind::panning);
+        levels.push_back(channel.envPanning);
+    }
+    EXPECT_EQ(levels, (std::vector<int32_t>{0, 16, 32, 48, 64}));
+    EXPECT_TRUE(channel.panEnvDone);
+    EXPECT_EQ(channel.envVolume, 64);
+    EXPECT_EQ(channel.volEnvTick, 0);
+}
+
+// A count beyond the twelve stored points ends the envelope at the twelfth;
+// sustain and loop indexes that name no point are ignored.
+TEST_F(VoiceTest, EnvelopeNeverLeavesTheStoredPoints) {
+    for (uint16_t i = 0; i < 12; ++i) instrument.volumeEnvelope[i] = {i, static_cast<uint16_t>(i * 5)};
+    instrument.volumePointCount = 200;
+    instrument.volumeEnvelopeFlags = xm::envelopeOn | xm::envelopeSustain | xm::envelopeLoop;
+    instrument.volumeSustainPoint = 12;
+    instrument.volumeLoopStart = 3;
+    instrument.volumeLoopEnd = 40;
+    const std::vector<int32_t> levels = RunVolumeEnvelope(channel, instrument, 20);
+    EXPECT_EQ(levels[11], 55);
+    EXPECT_EQ(levels.back(), 55);
+    EXPECT_TRUE(channel.volEnvDone);
+}
+
+TEST_F(VoiceTest, EnvelopeWithALoopStartBeyondTheCountDoesNotLoop) {
+    SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}}, xm::envelopeOn | xm::envelopeLoop, 0, 30, 1});
+    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 6), (std::vector<int32_t>{0, 16, 32, 48, 64, 64}));
+    EXPECT_TRUE(channel.volEnvDone);
+}
+
+TEST_F(VoiceTest, EnvelopeWithWildLevelsAndFallingTimesStaysDefined) {
+    SetVolumeEnvelope(instrument, {{{5, 65535}, {2, 0}, {1, 65535}}, xm::envelopeOn, 0, 0, 0});
+    channel.volEnvTick = 5;
+    RunVolumeEnvelope(channel, instrument, 3000);
+    channel.updateFlags = updVolume;
+    UpdateVoice(channel, sample, instrument);
+    EXPECT_LE(voices[0].volume, 127u);
+}
+
+// --- Volume and panning ---
+
+struct MixCase {
+    int32_t volume;
+    int32_t volumeOffset;
+    int32_t globalVolume;
+    int32_t envVolume;
+    int32_t fadeoutVolume;
+    int32_t panning;
+    int32_t envPanning;
+    uint32_t voiceVolume;
+    uint32_t voicePanning;
+    uint32_t right;
+    uint32_t left;
+};
+
+void PrintTo(const MixCase& c, std::ostream* os) {
+    *os << "volume " << c.volume << "+" << c.volumeOffset << " global " << c.globalVolume << " env " << c.envVolume
+        << " fade " << c.fadeoutVolume << " pan " << c.panning << " envpan " << c.envPanning;
+}
+
+class MixTest : public VoiceTest, public ::testing::WithParamInterface<MixCase> {};
+
+TEST_P(MixTest, TargetsFollowVolumeAndPanning) {
+    const MixCase& c = GetParam();
+    channel.volume = c.volume;
+    channel.volumeOffset = c.volumeOffset;
+    song.globalVolume = c.globalVolume;
+    channel.envVolume = c.envVolume;
+    channel.fadeoutVolume = c.fadeoutVolume;
+    channel.panning = c.panning;
+    channel.envPanning = c.envPanning;
+    Update(updVolume | updPanning);
+    EXPECT_EQ(voices[0].volume, c.voiceVolume);
+    EXPECT_EQ(voices[0].panning, c.voicePanning);
+    EXPECT_EQ(voices[0].targetRight, c.right);
+    EXPECT_EQ(voices[0].targetLeft, c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, MixTest,
+    ::testing::Values(
+        MixCase{64, 0, 64, 64, 65536, 128, 32, 127, 128, 63, 63},
+        MixCase{64, 0, 64, 64, 65536, 0, 32, 127, 0, 0, 127},
+        MixCase{64, 0, 64, 64, 65536, 255, 32, 127, 255, 127, 0},
+        MixCase{32, 0, 64, 64, 65536, 128, 32, 63, 128, 31, 31},
+        MixCase{64, 0, 32, 64, 65536, 128, 32, 63, 128, 31, 31},
+        MixCase{64, 0, 64, 32, 65536, 128, 32, 63, 128, 31, 31},
+        MixCase{64, 0, 64, 64, 32768, 128, 32, 63, 128, 31, 31},
+        MixCase{64, 0, 64, 64, 0, 128, 32, 0, 128, 0, 0},
+        MixCase{64, -60, 64, 64, 65536, 0, 32, 7, 0, 0, 7},    // tremor, tremolo
+        MixCase{64, -70, 64, 64, 65536, 0, 32, 0, 0, 0, 0},    // below 0: silent
+        MixCase{32, 0, 128, 64, 65536, 0, 32, 127, 0, 0, 127},  // clamped product
+        MixCase{200, 0, 255, 64, 65536, 0, 32, 127, 0, 0, 127},
+        MixCase{INT32_MAX, INT32_MAX, INT32_MAX, 64, 65536, 0, 32, 127, 0, 0, 127},
+        MixCase{INT32_MIN, INT32_MIN, INT32_MAX, 64, 65536, 0, 32, 0, 0, 0, 0},
+        MixCase{64, 0, 64, 300, 65536, 0, 32, 127, 0, 0, 127},  // envelope level over 64
+        MixCase{64, 0, 64, -5, 65536, 0, 32, 0, 0, 0, 0},
+        // The envelope swings the panning as far as the nearer edge allows.
+        MixCase{64, 0, 64, 64, 65536, 128, 64, 127, 255, 127, 0},
+        MixCase{64, 0, 64, 64, 65536, 128, 0, 127, 0, 0, 127},
+        MixCase{64, 0, 64, 64, 65536, 16, 0, 127, 16, 7, 119},
+        MixCase{64, 0, 64, 64, 65536, 64, 48, 127, 96, 47, 79},
+        MixCase{64, 0, 64, 64, 65536, -40, 32, 127, 0, 0, 127},
+        MixCase{64, 0, 64, 64, 65536, 400, 0, 127, 255, 127, 0}));
+
+TEST_F(VoiceTest, VolumeUsesTheVoicePanningOfTheLastPanningUpdate) {
+    voices[0].panning = 0;
+    channel.panning = 255;
+    Update(updVolume);
+    EXPECT_EQ(voices[0].targetLeft, 127u);
+    EXPECT_EQ(voices[0].targetRight, 0u);
+}
+
+TEST_F(VoiceTest, WithoutFlagsOnlyThePitchIsRecomputed) {
+    voices[0].volume = 5;
+    voices[0].panning = 7;
+    voices[0].targetLeft = 9;
+    Update(0);
+    EXPECT_EQ(voices[0].volume, 5u);
+    EXPECT_EQ(voices[0].panning, 7u);
+    EXPECT_EQ(voices[0].targetLeft, 9u);
+    EXPECT_EQ(voices[0].stepFraction, kStep8363);
+    EXPECT_EQ(channel.updateFlags, updPeriod);  // flags are never cleared here
+}
+
+// --- Note start and hand-over ---
+
+TEST_F(VoiceTest, NoteStartOnASilentVoiceStaysOnIt) {
+    voices[0].startOffset = 300;
+    voices[0].positionFraction = 123;
+    voices[0].levelLeft = 5;
+    voices[0].rampFramesLeft = 9;
+    voices[0].backward = 1;
+    Update(updTrigger | updVolume | updPanning | updPeriod);
+    EXPECT_EQ(channel.voice, &voices[0]);
+    EXPECT_EQ(voices[0].sample, &sample);
+    EXPECT_EQ(voices[0].position, 300);
+    EXPECT_EQ(voices[0].startOffset, 0u);
+    EXPECT_EQ(voices[0].positionFraction, 0u);
+    EXPECT_EQ(voices[0].levelLeft, 0);
+    EXPECT_EQ(voices[0].rampFramesLeft, 0);
+    EXPECT_EQ(voices[0].backward, 0);
+    EXPECT_EQ(voices[0].volume, 127u);
+    EXPECT_EQ(voices[1].sample, nullptr);
+}
+
+TEST_F(VoiceTest, NoteStartWhileSoundingMovesToThePartnerVoice) {
+    Sample old{};
+    Voice& first = voices[0];
+    first.sample = &old;
+    first.volume = 100;
+    first.panning = 40;
+    first.startOffset = 0x100;
+    first.targetRight = 15;
+    first.targetLeft = 84;
+    first.position = 500;
+    first.positionFraction = 77;
+    first.stepWhole = 3;
+    first.rampTargets = 0x00540010;
+    first.rampStepLeft = -2;
+    first.levelLeft = 1000;
+    channel.panning = 40;
+    Update(updTrigger);
+
+    Voice& second = voices[1];
+    EXPECT_EQ(channel.voice, &second);
+    EXPECT_EQ(second.sample, &sample);
+    EXPECT_EQ(second.position, 0x100);  // the start offset moved over
+    EXPECT_EQ(second.startOffset, 0u);
+    EXPECT_EQ(second.volume, 100u);     // no volume update asked for
+    EXPECT_EQ(second.panning, 40u);
+    EXPECT_EQ(second.rampTargets, 0x00540010u);
+    EXPECT_EQ(second.rampStepLeft, -2);
+    EXPECT_EQ(second.levelLeft, 0);
+    EXPECT_EQ(second.stepFraction, kStep8363);
+
+    // The old voice keeps playing its sample, fading to silence.
+    EXPECT_EQ(first.sample, &old);
+    EXPECT_EQ(first.position, 500);
+    EXPECT_EQ(first.positionFraction, 77u);
+    EXPECT_EQ(first.levelLeft, 1000);
+    EXPECT_EQ(first.volume, 0u);
+    EXPECT_EQ(first.targetRight, 0u);
+    EXPECT_EQ(first.targetLeft, 0u);
+    EXPECT_EQ(first.stepWhole, 3u);
+
+    // The next start while sounding goes back to the first voice.
+    Update(updTrigger | updVolume);
+    EXPECT_EQ(channel.voice, &first);
+    EXPECT_EQ(first.sample, &sample);
+    EXPECT_EQ(first.volume, 127u);
+    EXPECT_EQ(second.volume, 0u);
+}
+
+TEST_F(VoiceTest, SecondChannelAlternatesBetweenItsOwnPair) {
+    channel.voice = &voices[3];
+    voices[3].sample = &sample;
+    Update(updTrigger);
+    EXPECT_EQ(channel.voice, &voices[2]);
+    Update(updTrigger);
+    EXPECT_EQ(channel.voice, &voices[3]);
+    EXPECT_EQ(voices[0].sample, nullptr);
+    EXPECT_EQ(voices[1].sample, nullptr);
+}
+
+TEST_F(VoiceTest, NoteStartWithTheEmptySampleStillTakesTheVoice) {
+    channel.updateFlags = updTrigger;
+    UpdateVoice(channel, emptySample, instrument);
+    EXPECT_EQ(voices[0].sample, &emptySample);
+    Update(updTrigger);
+    EXPECT_EQ(channel.voice, &voices[1]);
+}
+
+}  // namespace

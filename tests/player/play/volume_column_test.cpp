@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "play/volume_column.h"
+
+using namespace modplayer;
+
+namespace {
+
+Channel MakeChannel() {
+    Channel channel{};
+    channel.volume = 32;
+    channel.panning = 100;
+    channel.vibSpeed = 9;
+    channel.vibDepth = 9;
+    return channel;
+}
+
+// --- Row tick ---
+
+struct RowCase {
+    uint8_t command;
+    int32_t volume;
+    int32_t panning;
+    uint8_t vibSpeed;
+    int8_t vibDepth;
+    uint8_t addedFlags;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << "command 0x" << std::hex << int{c.command} << std::dec;
+}
+
+class VolumeColumnRowTest : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(VolumeColumnRowTest, ActsOnTheRowTick) {
+    const RowCase& c = GetParam();
+    Channel channel = MakeChannel();
+    channel.updateFlags = updPeriod | updVolume;
+    VolumeColumnRow(channel, c.command);
+    EXPECT_EQ(channel.volume, c.volume);
+    EXPECT_EQ(channel.panning, c.panning);
+    EXPECT_EQ(channel.vibSpeed, c.vibSpeed);
+    EXPECT_EQ(channel.vibDepth, c.vibDepth);
+    EXPECT_EQ(channel.updateFlags, updPeriod | updVolume | c.addedFlags);
+    EXPECT_EQ(channel.periodOffset, 0);
+    EXPECT_EQ(channel.vibPos, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, VolumeColumnRowTest,
+    ::testing::Values(RowCase{0x00, 32, 100, 9, 9, 0}, RowCase{0x0F, 32, 100, 9, 9, 0},
+                      RowCase{0x10, 0, 100, 9, 9, 0}, RowCase{0x30, 32, 100, 9, 9, 0},
+                      RowCase{0x50, 64, 100, 9, 9, 0}, RowCase{0x51, 32, 100, 9, 9, 0},
+                      RowCase{0x5F, 32, 100, 9, 9, 0}, RowCase{0x63, 29, 100, 9, 9, 0},
+                      RowCase{0x74, 36, 100, 9, 9, 0}, RowCase{0x83, 29, 100, 9, 9, 0},
+                      RowCase{0x92, 34, 100, 9, 9, 0}, RowCase{0xA5, 32, 100, 5, 9, 0},
+                      RowCase{0xA0, 32, 100, 0, 9, 0}, RowCase{0xB7, 32, 100, 9, 7, 0},
+                      RowCase{0xB0, 32, 100, 9, 0, 0}, RowCase{0xC8, 32, 128, 9, 9, updPanning},
+                      RowCase{0xCF, 32, 240, 9, 9, updPanning}, RowCase{0xD4, 32, 96, 9, 9, updPanning},
+                      RowCase{0xE4, 32, 104, 9, 9, updPanning}));
+
+// --- Whole rows: the row tick and the other ticks ---
+
+struct RowRun {
+    int32_t volume;
+    int32_t panning;
+};
+
+RowRun PlayRow(uint8_t command, int speed, Channel& channel) {
+    channel.updateFlags = updPeriod | updVolume;
+    VolumeColumnRow(channel, command);
+    for (int tick = 1; tick < speed; ++tick) {
+        channel.updateFlags = 0;
+        VolumeColumnTick(channel, command);
+    }
+    return {channel.volume, channel.panning};
+}
+
+struct RowRunCase {
+    uint8_t command;
+    int speed;
+    int32_t volumeChange;
+    int32_t panningChange;
+    uint8_t tickFlags;  // what the last other tick asked for
+};
+
+void PrintTo(const RowRunCase& c, std::ostream* os) {
+    *os << "command 0x" << std::hex << int{c.command} << std::dec << " speed " << c.speed;
+}
+
+class VolumeColumnRowRunTest : public ::testing::TestWithParam<RowRunCase> {};
+
+TEST_P(VolumeColumnRowRunTest, ChangesOverTheRow) {
+    const RowRunCase& c = GetParam();
+    Channel channel = MakeChannel();
+    const RowRun end = PlayRow(c.command, c.speed, channel);
+    EXPECT_EQ(end.volume - 32, c.volumeChange);
+    EXPECT_EQ(end.panning - 100, c.panningChange);
+    EXPECT_EQ(channel.updateFlags, c.tickFlags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VolumeColumnRowRunTest,
+    ::testing::Values(RowRunCase{0x63, 6, -18, 0, updVolume}, RowRunCase{0x75, 4, 20, 0, updVolume},
+                      RowRunCase{0x83, 6, -3, 0, 0}, RowRunCase{0x93, 6, 3, 0, 0},
+                      RowRunCase{0x50, 6, 32, 0, 0}, RowRunCase{0xD4, 3, 0, -12, updPanning},
+                      RowRunCase{0xE2, 5, 0, 10, updPanning}, RowRunCase{0xC8, 4, 0, 28, 0}));
+
+// Slides are not limited here; the voice update clamps what it computes.
+TEST(VolumeColumn, SlidesLeaveTheNominalRanges) {
+    Channel channel{};
+    channel.volume = 2;
+    channel.panning = 250;
+    PlayRow(0x6F, 3, channel);
+    EXPECT_EQ(channel.volume, -43);
+    PlayRow(0xEF, 2, channel);
+    EXPECT_EQ(channel.panning, 280);
+}
+
+TEST(VolumeColumn, VibratoRunsOnTheOtherTicksWithItsDepth) {
+    Channel channel{};
+    channel.vibSpeed = 4;
+    VolumeColumnRow(channel, 0xB8);
+    EXPECT_EQ(channel.vibPos, 0);  // no vibrato on the row tick
+    std::vector<int32_t> offsets;
+    for (int tick = 1; tick < 4; ++tick) {
+        channel.updateFlags = 0;
+        VolumeColumnTick(channel, 0xB8);
+        offsets.push_back(channel.periodOffset);
+        EXPECT_EQ(channel.updateFlags, updPeriod);
+    }
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 6, 11}));
+    EXPECT_EQ(channel.vibDepth, 8);
+}
+
+// A cell with a note and 0xF2: the note becomes the target of a slide of
+// 2 x 16 x 4 = 128 units a tick, and the sample is not restarted.
+TEST(VolumeColumn, TonePortamentoSlidesToTheNewNote) {
+    Channel channel{};
+    channel.period = 4608;
+    channel.notePeriod = 4608 - 448;
+    channel.updateFlags = updPeriod | updVolume | updTrigger;
+    VolumeColumnRow(channel, 0xF2);
+    EXPECT_EQ(channel.updateFlags, updPeriod | updVolume);
+    EXPECT_EQ(channel.portaTarget, 4160);
+    EXPECT_EQ(channel.tonePortaSpeed, 32);
+    EXPECT_EQ(channel.period, 4608);
+    std::vector<int32_t> periods;
+    for (int tick = 1; tick < 6; ++tick) {
+        channel.updateFlags = 0;
+        VolumeColumnTick(channel, 0xF2);
+        EXPECT_EQ(channel.updateFlags, updPeriod);
+        periods.push_back(channel.period);
+    }
+    EXPECT_EQ(periods, (std::vector<int32_t>{4480, 4352, 4224, 4160, 4160}));
+}
+
+TEST(VolumeColumn, TonePortamentoWithoutSpeedKeepsTheLastSpeed) {
+    Channel channel{};
+    channel.tonePortaSpeed = 48;
+    channel.notePeriod = 900;
+    VolumeColumnRow(channel, 0xF0);
+    EXPECT_EQ(channel.tonePortaSpeed, 48);
+    EXPECT_EQ(channel.portaTarget, 900);
+}
+
+// --- Oscillators ---
+
+std::vector<int32_t> RunVibrato(Channel& channel, int ticks) {
+    std::vector<int32_t> offsets;
+    for (int tick = 0; tick < ticks; ++tick) {
+        channel.updateFlags = 0;
+        VibratoStep(channel);
+        EXPECT_EQ(channel.updateFlags, updPeriod);
+        offsets.push_back(channel.periodOffset);
+    }
+    return offsets;
+}
+
+std::vector<int32_t> RunTremolo(Channel& channel, int ticks) {
+    std::vector<int32_t> offsets;
+    for (int tick = 0; tick < ticks; ++tick) {
+        channel.updateFlags = 0;
+        TremoloStep(channel);
+        EXPECT_EQ(channel.updateFlags, updVolume);
+        offsets.push_back(channel.volumeOffset);
+    }
+    return offsets;
+}
+
+TEST(Oscillator, SineVibratoRepeatsEverySixteenTicksAtSpeedFour) {
+    Channel channel{};
+    channel.vibSpeed = 4;
+    channel.vibDepth = 8;
+    const std::vector<int32_t> cycle{0, 6, 11, 14, 15, 14, 11, 6, 0, -7, -12, -15, -16, -15, -12, -7};
+    std::vector<int32_t> twice = cycle;
+    twice.insert(twice.end(), cycle.begin(), cycle.end());
+    EXPECT_EQ(RunVibrato(channel, 32), twice);
+}
+
+TEST(Oscillator, SquareTremoloOfDepth15) {
+    Channel channel{};
+    channel.tremSpeed = 1;
+    channel.tremDepth = 15;
+    channel.waveControl = 0x20;
+    std::vector<int32_t> expected(32, 59);
+    expected.insert(expected.end(), 32, -60);
+    EXPECT_EQ(RunTremolo(channel, 64), expected);
+    EXPECT_EQ(channel.tremPos, 0);
+}
+
+TEST(Oscillator, EachControlPicksItsOwnWaveform) {
+    Channel channel{};
+    channel.waveControl = 0x20;  // square tremolo, sine vibrato
+    channel.vibPos = channel.tremPos = 4;
+    channel.vibDepth = channel.tremDepth = 15;
+    VibratoStep(channel);
+    TremoloStep(channel);
+    EXPECT_EQ(channel.periodOffset, (49 * 15 >> 5) >> 1);
+    EXPECT_EQ(channel.volumeOffset, 59);
+
+    channel.waveControl = 0x03;  // sine tremolo, square vibrato
+    channel.vibPos = channel.tremPos = 4;
+    VibratoStep(channel);
+    TremoloStep(channel);
+    EXPECT_EQ(channel.periodOffset, 29);
+    EXPECT_EQ(channel.volumeOffset, 49 * 15 >> 5);
+}
+
+TEST(Oscillator, VibratoExtremesAtDepth15) {
+    Channel channel{};
+    channel.vibSpeed = 1;
+    channel.vibDepth = 15;
+    channel.waveControl = 2;
+    const std::vector<int32_t> offsets = RunVibrato(channel, 64);
+    EXPECT_EQ(offsets.front(), 29);
+    EXPECT_EQ(offsets.back(), -30);
+}
+
+struct StepCase {
+    uint8_t position;
+    uint8_t speed;
+    int8_t depth;
+    uint8_t waveform;
+    int32_t offset;
+    uint8_t nextPosition;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "position " << int{c.position} << " speed " << int{c.speed} << " depth " << int{c.depth}
+        << " waveform " << int{c.waveform};
+}
+
+class OscillatorStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(OscillatorStepTest, OffsetOfTheCurrentPositionThenAdvance) {
+    const StepCase& c = GetParam();
+    uint8_t position = c.position;
+    EXPECT_EQ(OscillatorStep(position, c.speed, c.depth, c.waveform), c.offset);
+    EXPECT_EQ(position, c.nextPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, OscillatorStepTest,
+    ::testing::Values(StepCase{0, 4, 8, 0, 0, 4}, StepCase{16, 0, 8, 0, 31, 16},
+                      StepCase{36, 4, 8, 0, -13, 40},   // rounds toward minus infinity
+                      StepCase{60, 8, 8, 0, -13, 4},    // wraps at 64
+                      StepCase{31, 1, 15, 3, 59, 32}, StepCase{32, 1, 15, 3, -60, 33},
+                      StepCase{0, 1, 15, 1, 59, 1}, StepCase{63, 1, 15, 1, -60, 0},
+                      StepCase{16, 0, -8, 0, -32, 16},  // a negative depth turns the wave over
+                      StepCase{200, 1, 8, 0, 22, 9}));  // a stray position is taken modulo 64
+
+TEST(Oscillator, RampFallsOverTheWholeCycle) {
+    int32_t previous = 128;
+    for (uint8_t p = 0; p < 64; ++p) {
+        uint8_t position = p;
+        const int32_t shape = OscillatorStep(position, 0, 32, 1);  // depth 32: the shape itself
+        EXPECT_LE(shape, previous) << "position " << int{p};
+        EXPECT_GE(shape, -127);
+        previous = shape;
+    }
+    EXPECT_EQ(previous, -127);
+}
+
+TEST(Oscillator, SineTableIsAHalfSine) {
+    EXPECT_EQ(SineTable[0], 0);
+    EXPECT_EQ(SineTable[8], 90);
+    EXPECT_EQ(SineTable[16], 127);
+    for (int i = 1; i < 16; ++i) EXPECT_EQ(SineTable[i], SineTable[32 - i]);
+}
+
+// --- Tone portamento ---
+
+struct PortaCase {
+    int32_t period;
+    int32_t target;
+    uint8_t speed;
+    std::vector<int32_t> periods;
+};
+
+void PrintTo(const PortaCase& c, std::ostream* os) {
+    *os << "period " << c.period << " to " << c.target << " speed " << int{c.speed};
+}
+
+class TonePortaTest : public ::testing::TestWithParam<PortaCase> {};
+
+TEST_P(TonePortaTest, MovesTowardTheTargetAndStopsOnIt) {
+    const PortaCase& c = GetParam();
+    Channel channel{};
+    channel.period = c.period;
+    channel.portaTarget = c.target;
+    channel.tonePortaSpeed = c.speed;
+    std::vector<int32_t> periods;
+    for (size_t tick = 0; tick < c.periods.size(); ++tick) {
+        channel.updateFlags = 0;
+        TonePortaStep(channel);
+        EXPECT_EQ(channel.updateFlags, updPeriod);
+        periods.push_back(channel.period);
+    }
+    EXPECT_EQ(periods, c.periods);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slides, TonePortaTest,
+    ::testing::Values(PortaCase{1000, 900, 20, {920, 900, 900, 900}},
+                      PortaCase{900, 1000, 20, {980, 1000, 1000}},
+                      PortaCase{1000, 920, 20, {920, 920}},
+                      PortaCase{1000, 900, 0, {1000, 1000}},
+                      PortaCase{900, 900, 0, {900}},
+                      PortaCase{100, 100000, 255, {1120, 2140, 3160}}));
+
+// --- Tremor ---
+
+std::vector<int32_t> RunTremor(Channel& channel, int ticks) {
+    std::vector<int32_t> offsets;
+    for (int tick = 0; tick < ticks; ++tick) {
+        channel.volumeOffset = 0;
+        channel.updateFlags = 0;
+        TremorStep(channel);
+        EXPECT_EQ(channel.updateFlags, updVolume);
+        offsets.push_back(channel.volumeOffset);
+    }
+    return offsets;
+}
+
+TEST(Tremor, ZeroOnZeroOffAlternates) {
+    Channel channel{};
+    channel.volume = 40;
+    EXPECT_EQ(RunTremor(channel, 6), (std::vector<int32_t>{0, -40, 0, -40, 0, -40}));
+}
+
+TEST(Tremor, OnTimePlusOneAudibleOffTimePlusOneSilent) {
+    Channel channel{};
+    channel.volume = 50;
+    channel.tremorOn = 2;
+    channel.tremorOff = 1;
+    EXPECT_EQ(RunTremor(channel, 10), (std::vector<int32_t>{0, 0, 0, -50, -50, 0, 0, 0, -50, -50}));
+}
+
+TEST(Tremor, CounterWrapsAsAByte) {
+    Channel channel{};
+    channel.volume = 10;
+    channel.tremorOn = 200;
+    channel.tremorOff = 100;
+    channel.tremorCount = 255;
+    RunTremor(channel, 1);
+    EXPECT_EQ(channel.tremorCount, 0);
+}
+
+}  // namespace
