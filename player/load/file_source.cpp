@@ -5,10 +5,9 @@
 
 #include "load/file_access.h"
 #include "load/source.h"
+#include "play/player_state.h"
 
 namespace modplayer {
-
-FileReadObserver fileReadObserver = nullptr;
 
 namespace {
 

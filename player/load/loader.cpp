@@ -5,13 +5,12 @@
 
 #include "load/arena.h"
 #include "load/loader_steps.h"
+#include "play/player_state.h"
 #include "play/sequencer.h"
 #include "play/song.h"
 #include "load/source.h"
 
 namespace modplayer {
-
-Heap* heap = nullptr;
 
 namespace {
 

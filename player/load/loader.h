@@ -6,9 +6,6 @@
 
 namespace modplayer {
 
-struct Heap;
-extern Heap* heap;  // the private heap of the loaded song; null when none
-
 // Zero-filled block from `heap`; null ends the load with failure.
 void* AllocZeroed(std::size_t size);
 

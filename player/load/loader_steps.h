@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "play/player_state.h"
 #include "play/song.h"
 
 namespace modplayer {

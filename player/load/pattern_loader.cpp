@@ -3,6 +3,7 @@
 #include "load/loader.h"
 #include "load/loader_steps.h"
 #include "load/source.h"
+#include "play/player_state.h"
 
 namespace modplayer {
 

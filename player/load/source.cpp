@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "load/resources.h"
+#include "play/player_state.h"
 
 namespace modplayer {
 
-SourceState source;
-ModuleSource moduleSource;
 
 namespace {
 

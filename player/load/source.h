@@ -31,9 +31,6 @@ struct SourceState {
     uint8_t readCache[kReadCacheSize];
 };
 
-extern SourceState source;
-extern ModuleSource moduleSource;
-
 // Chooses the reader set from ModPlay's flags (memory wins over file;
 // neither is a resource) and sets up the shared state from its arguments:
 // the source argument is the memory address or the file or resource name,
@@ -61,6 +58,5 @@ uint32_t FileReadAt(uint32_t offset, void* destination, uint32_t count);
 
 // Called with every FileReadAt request, so tests can see how reads are served.
 using FileReadObserver = void (*)(uint32_t offset, uint32_t count);
-extern FileReadObserver fileReadObserver;
 
 }  // namespace modplayer

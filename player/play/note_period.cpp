@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "play/player_state.h"
 #include "play/voice_update.h"
 
 namespace modplayer {

@@ -11,6 +11,7 @@
 
 #include "load/loader.h"
 #include "modplayer.h"
+#include "play/player_state.h"
 #include "play/song.h"
 #include "load/source.h"
 
