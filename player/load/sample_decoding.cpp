@@ -1,6 +1,8 @@
 // Sample data: stored as deltas (8-bit, 16-bit, or 4-bit indexes into a delta
 // table) and decoded once into 16-bit frames, with the value after the loop
 // end set for the mixer's interpolation.
+#include "load/sample_decoding.h"
+
 #include <algorithm>
 #include <cstring>
 

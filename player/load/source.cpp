@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "load/file_source.h"
 #include "load/resources.h"
 #include "play/player_state.h"
 

@@ -6,6 +6,8 @@
 
 #include "play/effects_extended.h"
 #include "play/envelope_position.h"
+#include "play/modulators.h"
+#include "play/note_period.h"
 #include "play/player_state.h"
 #include "play/sequencer.h"
 #include "play/voice_update.h"

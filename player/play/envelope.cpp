@@ -1,7 +1,8 @@
+#include "play/envelope.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "play/voice_update.h"
 #include "play/wrap32.h"
 
 namespace modplayer {

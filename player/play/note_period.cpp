@@ -1,10 +1,11 @@
+#include "play/note_period.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "play/player_state.h"
-#include "play/voice_update.h"
 
 namespace modplayer {
 

@@ -2,6 +2,8 @@
 
 
 #include "play/effects.h"
+#include "play/envelope.h"
+#include "play/note_period.h"
 #include "play/one_pass.h"
 #include "play/player_state.h"
 #include "play/voice_update.h"

@@ -9,6 +9,7 @@
 #include "load/resources.h"
 #include "play/player_state.h"
 #include "play/song.h"
+#include "load/file_source.h"
 #include "load/source.h"
 
 using namespace modplayer;

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "play/envelope.h"
+#include "play/note_period.h"
 #include "play/player_state.h"
 #include "play/voice_update.h"
 
