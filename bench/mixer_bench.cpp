@@ -17,6 +17,7 @@
 #include "benchmarks.h"
 #include "mix/mixer.h"
 #include "modplayer.h"
+#include "play/player_state.h"
 #include "play/sequencer.h"
 #include "play/song.h"
 
@@ -50,11 +51,11 @@ OwnedSample LoopedSample(uint32_t length, uint32_t loopStart) {
     uint32_t noise = 12345;
     for (uint32_t i = 0; i < length; ++i) {
         noise = noise * 1103515245 + 12345;
-        sample.data[i] = static_cast<int16_t>(noise >> 16);
+        sample.data()[i] = static_cast<int16_t>(noise >> 16);
     }
-    sample.data[length] = sample.data[loopStart];
-    sample.data[length + 1] = 0;
-    sample.data[length + 2] = 0;
+    sample.data()[length] = sample.data()[loopStart];
+    sample.data()[length + 1] = 0;
+    sample.data()[length + 2] = 0;
     return owned;
 }
 

@@ -5,6 +5,7 @@
 #include "mix/mixer.h"
 #include "modplayer.h"
 #include "mix/render.h"
+#include "play/player_state.h"
 
 namespace bench {
 namespace {

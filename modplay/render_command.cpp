@@ -3,7 +3,7 @@
 
 #include "commands.h"
 #include "modplayer.h"
-#include "play/one_pass.h"
+#include "output/offline.h"
 #include "wav_writer.h"
 
 namespace modplay {
@@ -50,7 +50,7 @@ void RenderFrames(const Options& options, WavWriter& wav, std::FILE* positions) 
 int RunRender(const Options& options) {
     const uint32_t flags = mfFile | (OnePass(options) ? mfNoLoop : 0);
     if (!ModRenderStart(options.module.c_str(), 0, flags)) return ReportModuleFailure(options.module);
-    modplayer::endAfterOnePass = OnePass(options);
+    modplayer::EndRenderAfterOnePass(OnePass(options));
     File positions;
     if (!options.positionsPath.empty()) {
         positions.reset(std::fopen(options.positionsPath.c_str(), "w"));

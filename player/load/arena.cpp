@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "play/player_state.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define MODPLAYER_ASAN 1
 #elif defined(__has_feature)
@@ -100,5 +102,7 @@ void HeapDestroy(Heap* heap) {
     }
     delete heap;
 }
+
+void* AllocZeroed(std::size_t size) { return HeapAlloc(heap, size); }
 
 }  // namespace modplayer

@@ -19,4 +19,8 @@ void* HeapAlloc(Heap* heap, std::size_t size);
 std::size_t HeapBytesInUse(const Heap* heap);
 void HeapDestroy(Heap* heap);
 
+// A zero-filled block from the loaded song's heap; null ends the load with
+// failure.
+void* AllocZeroed(std::size_t size);
+
 }  // namespace modplayer

@@ -1,14 +1,12 @@
-// The file reader: whole 8192-byte blocks of large reads go straight into the
-// destination, the rest is served from a one-block cache, so the loader's
-// many one-byte reads cost a memory copy.
+#include "load/file_source.h"
+
 #include <cstring>
 
 #include "load/file_access.h"
 #include "load/source.h"
+#include "play/player_state.h"
 
 namespace modplayer {
-
-FileReadObserver fileReadObserver = nullptr;
 
 namespace {
 

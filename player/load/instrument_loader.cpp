@@ -1,10 +1,15 @@
 // Instrument headers: the fields the player uses, read in one piece into the
 // Instrument record, then made safe for the envelope code.
+#include "load/instrument_loader.h"
+
 #include <cstddef>
 
+#include "load/arena.h"
 #include "load/loader.h"
 #include "load/loader_steps.h"
+#include "load/sample_loader.h"
 #include "load/source.h"
+#include "play/player_state.h"
 
 namespace modplayer {
 

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "load/arena.h"
+#include "load/instrument_loader.h"
 #include "load/loader_steps.h"
+#include "load/pattern_loader.h"
+#include "load/source.h"
+#include "play/player_state.h"
 #include "play/sequencer.h"
 #include "play/song.h"
-#include "load/source.h"
 
 namespace modplayer {
-
-Heap* heap = nullptr;
 
 namespace {
 
@@ -103,8 +104,6 @@ void ForgetSongTables() {
 }
 
 }  // namespace
-
-void* AllocZeroed(std::size_t size) { return HeapAlloc(heap, size); }
 
 bool LoadModule() {
     if (!moduleSource.open()) return false;

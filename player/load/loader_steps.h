@@ -1,11 +1,13 @@
-// The stages of LoadModule, each reading its part of the module through
-// moduleSource into the song model. Every stage returns false when the module
-// cannot be played or the heap cannot hold it.
+// What the stages of LoadModule share (pattern_loader.h, instrument_loader.h,
+// sample_loader.h, sample_decoding.h): each reads its part of the module
+// through moduleSource into the song model, and each returns false when the
+// module cannot be played or the heap cannot hold it.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 
+#include "play/player_state.h"
 #include "play/song.h"
 
 namespace modplayer {
@@ -20,14 +22,5 @@ inline uint32_t ReadLe32(const uint8_t* bytes) {
 
 // The instrument count that every part of the player uses: the low byte.
 inline uint32_t UsedInstrumentCount() { return song.instrumentCount & 0xFFu; }
-
-bool ReadPatterns(uint32_t storedPatterns);
-bool AddMissingPatterns(uint32_t storedPatterns);
-bool ReadInstruments();
-// Reads the instrument's sample headers, then the data of each sample.
-bool ReadSamples(Instrument& instrument, uint32_t sampleCount, uint32_t sampleHeaderSize);
-// Reads the sample's stored data, decodes it into 16-bit frames and writes the
-// value after the loop end that the mixer interpolates towards.
-void ReadSampleData(Sample& sample);
 
 }  // namespace modplayer

@@ -1,8 +1,12 @@
 // Pattern unpacking: every stored pattern becomes rowCount x channelCount
 // five-byte cells, so that playback finds a row by multiplication.
+#include "load/pattern_loader.h"
+
+#include "load/arena.h"
 #include "load/loader.h"
 #include "load/loader_steps.h"
 #include "load/source.h"
+#include "play/player_state.h"
 
 namespace modplayer {
 

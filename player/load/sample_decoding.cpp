@@ -1,11 +1,14 @@
 // Sample data: stored as deltas (8-bit, 16-bit, or 4-bit indexes into a delta
 // table) and decoded once into 16-bit frames, with the value after the loop
 // end set for the mixer's interpolation.
+#include "load/sample_decoding.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "load/loader_steps.h"
 #include "load/source.h"
+#include "play/player_state.h"
 
 namespace modplayer {
 
@@ -32,9 +35,9 @@ void DecodeFourBitPacked(Sample& sample) {
         moduleSource.read(chunk, static_cast<int32_t>(count));
         for (uint32_t i = 0; i < count; ++i) {
             level = static_cast<uint8_t>(level + deltas[chunk[i] & 0x0F]);
-            sample.data[frame++] = Widen(level);
+            sample.data()[frame++] = Widen(level);
             level = static_cast<uint8_t>(level + deltas[chunk[i] >> 4]);
-            sample.data[frame++] = Widen(level);
+            sample.data()[frame++] = Widen(level);
         }
         bytesLeft -= count;
     }
@@ -43,19 +46,19 @@ void DecodeFourBitPacked(Sample& sample) {
 // The bytes are read into the front of the frame storage, summed there, and
 // widened from the last one backwards so no byte is overwritten before use.
 void DecodeEightBitDeltas(Sample& sample) {
-    auto* bytes = reinterpret_cast<uint8_t*>(sample.data);
+    auto* bytes = reinterpret_cast<uint8_t*>(sample.data());
     moduleSource.read(bytes, static_cast<int32_t>(sample.length));
     uint8_t level = 0;
     for (uint32_t i = 0; i < sample.length; ++i) bytes[i] = level = static_cast<uint8_t>(level + bytes[i]);
-    for (uint32_t i = sample.length; i-- > 0;) sample.data[i] = Widen(bytes[i]);
+    for (uint32_t i = sample.length; i-- > 0;) sample.data()[i] = Widen(bytes[i]);
 }
 
 void DecodeSixteenBitDeltas(Sample& sample) {
-    moduleSource.read(sample.data, static_cast<int32_t>(sample.length * 2));
+    moduleSource.read(sample.data(), static_cast<int32_t>(sample.length * 2));
     uint16_t level = 0;
     for (uint32_t i = 0; i < sample.length; ++i) {
-        level = static_cast<uint16_t>(level + static_cast<uint16_t>(sample.data[i]));
-        sample.data[i] = static_cast<int16_t>(level);
+        level = static_cast<uint16_t>(level + static_cast<uint16_t>(sample.data()[i]));
+        sample.data()[i] = static_cast<int16_t>(level);
     }
 }
 
@@ -64,9 +67,9 @@ void DecodeSixteenBitDeltas(Sample& sample) {
 void FixLoopEnd(Sample& sample) {
     uint32_t loopEnd = sample.loopStart + sample.loopLength;
     if (sample.loopType == xm::pingPongLoop)
-        sample.data[loopEnd] = sample.data[loopEnd - 1];
+        sample.data()[loopEnd] = sample.data()[loopEnd - 1];
     else if (sample.loopType == xm::forwardLoop)
-        sample.data[loopEnd] = sample.data[sample.loopStart];
+        sample.data()[loopEnd] = sample.data()[sample.loopStart];
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Sample headers: lengths and loop points turned into frames and made
 // consistent, so the mixer never leaves the sample's data.
+#include "load/sample_loader.h"
+
 #include <algorithm>
 
+#include "load/arena.h"
 #include "load/loader.h"
 #include "load/loader_steps.h"
+#include "load/sample_decoding.h"
 #include "load/source.h"
+#include "play/player_state.h"
 
 namespace modplayer {
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "load/file_source.h"
 #include "load/resources.h"
+#include "play/player_state.h"
 
 namespace modplayer {
 
-SourceState source;
-ModuleSource moduleSource;
 
 namespace {
 

@@ -31,9 +31,6 @@ struct SourceState {
     uint8_t readCache[kReadCacheSize];
 };
 
-extern SourceState source;
-extern ModuleSource moduleSource;
-
 // Chooses the reader set from ModPlay's flags (memory wins over file;
 // neither is a resource) and sets up the shared state from its arguments:
 // the source argument is the memory address or the file or resource name,
@@ -45,22 +42,14 @@ void SelectSource(const void* sourceArgument, uint32_t length, uint32_t flags);
 // ignored.
 void SourceSeek(uint32_t offset, bool relative);
 
-// The readers, for the reader sets. A read past the end of memory copies what
-// is left and leaves the rest of the destination as it was; a file read past
-// the end of the file fills it with zeros.
+// The memory and resource readers, for the reader sets (the file reader is in
+// file_source.h). A read past the end of memory copies what is left and
+// leaves the rest of the destination as it was.
 bool MemoryOpen();
 int32_t MemoryRead(void* destination, int32_t count);
 bool ResourceOpen();
-bool FileOpen();
-int32_t FileRead(void* destination, int32_t count);
-void FileClose();
-
-// Reads `count` bytes at file offset `offset` straight into the destination,
-// zero-filling what the file does not have; returns the bytes the file had.
-uint32_t FileReadAt(uint32_t offset, void* destination, uint32_t count);
 
 // Called with every FileReadAt request, so tests can see how reads are served.
 using FileReadObserver = void (*)(uint32_t offset, uint32_t count);
-extern FileReadObserver fileReadObserver;
 
 }  // namespace modplayer

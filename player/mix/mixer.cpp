@@ -1,11 +1,11 @@
 #include "mix/mixer.h"
 
 #include "mix/mixer_avx2.h"
+#include "play/player_state.h"
 #include "play/song.h"
 
 namespace modplayer {
 
-int64_t MixBuffer[kBlockFrames * 2];
 
 namespace {
 
@@ -114,13 +114,13 @@ uint64_t MixRamping(const Sample& sample, int64_t* out, uint32_t frames, uint64_
     int32_t left = voice.levelLeft;
     int32_t right = voice.levelRight;
     const uint32_t done =
-        MixRampingAvx2({sample.data, out, frames, position, advance}, {left, right, leftStep, rightStep});
+        MixRampingAvx2({sample.data(), out, frames, position, advance}, {left, right, leftStep, rightStep});
     position += done * advance;
     out += 2 * done;
     left += static_cast<int32_t>(done) * leftStep;
     right += static_cast<int32_t>(done) * rightStep;
     for (uint32_t i = done; i < frames; ++i) {
-        const int64_t value = Interpolate(sample.data + (position >> kFractionBits),
+        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits),
                                           static_cast<uint32_t>(position));
         out[0] += ScaleProduct(value * left);
         out[1] += ScaleProduct(value * right);
@@ -138,7 +138,7 @@ uint64_t MixRamping(const Sample& sample, int64_t* out, uint32_t frames, uint64_
 uint64_t MixSteady(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position, uint64_t advance,
                    int64_t left, int64_t right) {
     for (uint32_t i = 0; i < frames; ++i) {
-        const int64_t value = Interpolate(sample.data + (position >> kFractionBits),
+        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits),
                                           static_cast<uint32_t>(position));
         out[0] += ScaleProduct(value * left);
         out[1] += ScaleProduct(value * right);
@@ -153,11 +153,11 @@ uint64_t MixSteady(const Sample& sample, int64_t* out, uint32_t frames, uint64_t
 // round, so value x level / 128 is value x (level / 128).
 uint64_t MixWholeLevels(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position,
                         uint64_t advance, int32_t left, int32_t right) {
-    const uint32_t done = MixWholeLevelsAvx2({sample.data, out, frames, position, advance}, left, right);
+    const uint32_t done = MixWholeLevelsAvx2({sample.data(), out, frames, position, advance}, left, right);
     position += done * advance;
     out += 2 * done;
     for (uint32_t i = done; i < frames; ++i) {
-        const int64_t value = Interpolate(sample.data + (position >> kFractionBits),
+        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits),
                                           static_cast<uint32_t>(position));
         out[0] += value * int64_t{left};
         out[1] += value * int64_t{right};

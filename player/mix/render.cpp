@@ -11,7 +11,6 @@
 
 namespace modplayer {
 
-std::atomic<bool> songEnded;
 
 namespace {
 

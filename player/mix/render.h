@@ -8,12 +8,6 @@
 
 namespace modplayer {
 
-// Set once the song is over (the order list ended under the no-loop flag, or
-// the one pass that was asked for ended). The block in which the song ended
-// was completed with silence and recorded; later blocks are silence, while
-// the device plays out the blocks already rendered.
-extern std::atomic<bool> songEnded;
-
 // Renders ring block `renderBlock` and moves `renderBlock` on. Returns the
 // number of frames of the block that hold sound: kBlockFrames, fewer in the
 // block where the song ends (the rest is silence), 0 once it has ended

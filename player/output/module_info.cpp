@@ -5,6 +5,7 @@
 
 #include "modplayer.h"
 #include "play/one_pass.h"
+#include "play/player_state.h"
 #include "play/sequencer.h"
 #include "play/song.h"
 

@@ -1,5 +1,7 @@
 // Rendering without a device: the same blocks the output thread would
 // render, handed to the caller one at a time.
+#include "output/offline.h"
+
 #include <cstring>
 
 #include "load/loader.h"
@@ -9,6 +11,8 @@
 #include "mix/render.h"
 
 using namespace modplayer;
+
+void modplayer::EndRenderAfterOnePass(bool onePass) { endAfterOnePass = onePass; }
 
 extern "C" {
 

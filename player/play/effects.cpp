@@ -6,6 +6,9 @@
 
 #include "play/effects_extended.h"
 #include "play/envelope_position.h"
+#include "play/modulators.h"
+#include "play/note_period.h"
+#include "play/player_state.h"
 #include "play/sequencer.h"
 #include "play/voice_update.h"
 #include "play/volume_column.h"
@@ -13,9 +16,6 @@
 #include "play/xm_format.h"
 
 namespace modplayer {
-
-RememberedChannel remembered;
-bool positionJumpSeen;
 
 namespace {
 

@@ -26,18 +26,6 @@ inline EffectContext ContextOf(Channel& channel, const NoteCell& cell, Sample& s
     return {channel, sample, instrument, cell.effect, cell.effectParam, cell.volumeCommand};
 }
 
-// What ProcessRow remembered of the channel before handling its cell; the
-// note delay puts it back.
-struct RememberedChannel {
-    int32_t period;
-    int32_t volume;
-    int32_t panning;
-};
-extern RememberedChannel remembered;
-
-// Set by a position jump during one ProcessRow; cleared when ProcessRow starts.
-extern bool positionJumpSeen;
-
 // The effect's action on the row tick, after the cell's note, instrument,
 // volume column and envelopes have been taken.
 void EffectRow(const EffectContext& context);

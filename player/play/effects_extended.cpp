@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "play/effects.h"
-#include "play/sequencer.h"
+#include "play/player_state.h"
 #include "play/volume_column.h"
 #include "play/wrap32.h"
 #include "play/xm_format.h"
@@ -128,7 +128,7 @@ void StartDelayedNote(const EffectContext& c) {
     channel.fadeoutVolume = 65536;
     channel.volume = c.sample.volume;
     channel.envVolume = channel.envVolume > 9 ? 64 : 0;
-    ClearEnvelopeBlock(channel);
+    channel.runs = {};
     if ((channel.waveControl & keepPositionBits) == 0) channel.vibPos = 0;
     if (((channel.waveControl >> 4) & keepPositionBits) == 0) channel.tremPos = 0;
     channel.period = channel.notePeriod;

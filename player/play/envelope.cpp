@@ -1,7 +1,8 @@
+#include "play/envelope.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "play/voice_update.h"
 #include "play/wrap32.h"
 
 namespace modplayer {
@@ -59,11 +60,11 @@ EnvelopeShape PanningShape(const Instrument& in) {
 }
 
 EnvelopeCursor VolumeCursor(Channel& ch) {
-    return {ch.volEnvTick, ch.volEnvPoint, ch.volEnvSlope, ch.volEnvValue, ch.envVolume, ch.volEnvDone};
+    return {ch.runs.volEnvTick, ch.runs.volEnvPoint, ch.runs.volEnvSlope, ch.volEnvValue, ch.envVolume, ch.runs.volEnvDone};
 }
 
 EnvelopeCursor PanningCursor(Channel& ch) {
-    return {ch.panEnvTick, ch.panEnvPoint, ch.panEnvSlope, ch.panEnvValue, ch.envPanning, ch.panEnvDone};
+    return {ch.runs.panEnvTick, ch.runs.panEnvPoint, ch.runs.panEnvSlope, ch.panEnvValue, ch.envPanning, ch.runs.panEnvDone};
 }
 
 // Levels are 16-bit in the file, so level x 65536 and the running sum can
@@ -112,7 +113,7 @@ void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff) {
 }  // namespace
 
 void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind) {
-    const bool keyOff = channel.keyOff != 0;
+    const bool keyOff = channel.runs.keyOff != 0;
     if (kind == EnvelopeKind::volume) {
         channel.updateFlags |= updVolume;
         Advance(VolumeShape(instrument), VolumeCursor(channel), keyOff);

@@ -15,7 +15,7 @@ void SetVolumeEnvelopePosition(Channel& channel, const Instrument& instrument, u
     int segment = 0;
     while (segment < count - 1 && position > points[segment + 1].time) ++segment;
     if (segment == count - 1) {
-        channel.volEnvDone = 1;
+        channel.runs.volEnvDone = 1;
         channel.envVolume = points[count - 1].level;
         return;
     }
@@ -27,13 +27,13 @@ void SetVolumeEnvelopePosition(Channel& channel, const Instrument& instrument, u
     int64_t slope = 0;
     if (to.time != from.time)
         slope = (int64_t{to.level} - from.level) * 65536 / (int64_t{to.time} - from.time);
-    channel.volEnvDone = 0;
-    channel.volEnvTick = position;
-    channel.volEnvSlope = static_cast<int32_t>(slope);
+    channel.runs.volEnvDone = 0;
+    channel.runs.volEnvTick = position;
+    channel.runs.volEnvSlope = static_cast<int32_t>(slope);
     channel.volEnvValue =
-        static_cast<int32_t>(int64_t{from.level} * 65536 + (int64_t{position} - from.time) * channel.volEnvSlope);
+        static_cast<int32_t>(int64_t{from.level} * 65536 + (int64_t{position} - from.time) * channel.runs.volEnvSlope);
     channel.envVolume = channel.volEnvValue >> 16;
-    channel.volEnvPoint = segment + 1;
+    channel.runs.volEnvPoint = segment + 1;
 }
 
 }  // namespace modplayer

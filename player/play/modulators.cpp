@@ -1,6 +1,7 @@
+#include "play/modulators.h"
+
 #include <cstdint>
 
-#include "play/volume_column.h"
 #include "play/wrap32.h"
 
 namespace modplayer {

@@ -1,9 +1,11 @@
+#include "play/note_period.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "play/voice_update.h"
+#include "play/player_state.h"
 
 namespace modplayer {
 

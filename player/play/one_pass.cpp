@@ -4,8 +4,6 @@
 
 namespace modplayer {
 
-bool endAfterOnePass;
-
 namespace {
 
 // One bit per row of each order position. Rows from 256 on exist only in

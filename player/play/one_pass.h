@@ -9,10 +9,6 @@
 
 namespace modplayer {
 
-// When set, AdvanceTick ends the song at the end of the pass. Only the
-// offline renderer sets it; playback loops as the module says.
-extern bool endAfterOnePass;
-
 // Forgets every row; the next row tick begins a new pass.
 void StartPass();
 

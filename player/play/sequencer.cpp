@@ -1,8 +1,9 @@
 #include "play/sequencer.h"
 
-#include <cstring>
 
 #include "play/effects.h"
+#include "play/envelope.h"
+#include "play/note_period.h"
 #include "play/one_pass.h"
 #include "play/player_state.h"
 #include "play/voice_update.h"
@@ -136,7 +137,7 @@ void ResetToInstrument(Channel& channel, const Sample& sample) {
     channel.envVolume = 64;
     channel.envPanning = 32;
     channel.fadeoutVolume = 65536;
-    ClearEnvelopeBlock(channel);
+    channel.runs = {};
     // Control bits 2 and 3 ask the oscillator to run on across notes.
     if ((channel.waveControl & 0x0C) == 0) channel.vibPos = 0;
     if ((channel.waveControl & 0xC0) == 0) channel.tremPos = 0;
@@ -165,13 +166,13 @@ void ProcessCellRow(Channel& channel, const NoteCell& cell) {
     if (IsNote(cell.note)) StartNote(channel, cell, sample);
     if (cell.instrument != 0) ResetToInstrument(channel, sample);
     VolumeColumnRow(channel, cell.volumeCommand);
-    if (cell.note >= xm::kKeyOffNote || EffectReleasesKey(cell.effect)) channel.keyOff = 1;
+    if (cell.note >= xm::kKeyOffNote || EffectReleasesKey(cell.effect)) channel.runs.keyOff = 1;
     if (instrument.volumeEnvelopeFlags & xm::envelopeOn)
         EnvelopeStep(channel, instrument, EnvelopeKind::volume);
-    else if (channel.keyOff)
+    else if (channel.runs.keyOff)
         channel.envVolume = 0;  // a released note without volume envelope is cut
     if (instrument.panningEnvelopeFlags & xm::envelopeOn) EnvelopeStep(channel, instrument, EnvelopeKind::panning);
-    if (channel.keyOff) Fadeout(channel, instrument);
+    if (channel.runs.keyOff) Fadeout(channel, instrument);
     EffectRow(ContextOf(channel, cell, sample, instrument));
     UpdateVoice(channel, sample, instrument);
 }
@@ -183,7 +184,7 @@ void ProcessCellTick(Channel& channel, const NoteCell& cell) {
     channel.periodOffset = 0;
     channel.updateFlags = 0;
     RunEnvelopes(channel, instrument);
-    if (channel.keyOff) {
+    if (channel.runs.keyOff) {
         Fadeout(channel, instrument);
         channel.updateFlags |= updVolume;
     }
@@ -197,11 +198,6 @@ void ProcessCellTick(Channel& channel, const NoteCell& cell) {
 void SetBpm(uint32_t bpm) { song.samplesPerTick = bpm == 0 ? 120000 : 120000 / bpm; }
 
 int32_t ValidOrder(int32_t order) { return order < song.songLength ? order : 0; }
-
-void ClearEnvelopeBlock(Channel& channel) {
-    std::memset(reinterpret_cast<unsigned char*>(&channel) + envelopeBlockStart, 0,
-                envelopeBlockEnd - envelopeBlockStart);
-}
 
 const Instrument& ChannelInstrument(const Channel& channel) {
     const uint32_t count = song.instrumentCount & 0xFF;

@@ -22,8 +22,4 @@ void SetBpm(uint32_t bpm);
 // Order positions past the end of the list wrap to the first one.
 int32_t ValidOrder(int32_t order);
 
-// Clears the channel's envelope runs and auto-vibrato and its key-off, as an
-// instrument number in a cell (or a delayed note) does.
-void ClearEnvelopeBlock(Channel& channel);
-
 }  // namespace modplayer

@@ -34,8 +34,9 @@ struct EnvelopePoint {
     uint16_t level;  // 0..64 expected
 };
 
-// Header and PCM data in one allocation: `data` holds `length` + 3 values, the
-// spare ones letting the mixer read frame i + 1 without a bounds test.
+// Header and PCM data in one allocation: the `length` + 3 values of data()
+// follow the header, the spare ones letting the mixer read frame i + 1
+// without a bounds test.
 struct Sample {
     uint32_t length;      // frames, below 2^22
     uint32_t loopStart;   // frames; 0 without a loop
@@ -48,9 +49,13 @@ struct Sample {
     uint8_t packing;   // xm::kFourBitPackingMark marks 4-bit delta-packed data
     uint8_t loopType;  // xm::LoopType, or 3 as read (ends at the loop end)
     uint8_t spare;
-    int16_t data[];    // length + 3 values
+
+    // The frames after the header: length + 3 values.
+    int16_t* data() { return reinterpret_cast<int16_t*>(this + 1); }
+    const int16_t* data() const { return reinterpret_cast<const int16_t*>(this + 1); }
 };
 static_assert(sizeof(Sample) == 20, "sample header layout");
+static_assert(sizeof(Sample) % alignof(int16_t) == 0, "the frames follow the header without a gap");
 
 inline constexpr std::size_t kSampleSpareValues = 3;
 
@@ -90,18 +95,10 @@ inline constexpr uint8_t updVolume = 2;
 inline constexpr uint8_t updPanning = 4;
 inline constexpr uint8_t updTrigger = 8;
 
-struct Channel {
-    uint8_t noteIndex;        // 0..95, the last note taken from a cell
-    uint8_t updateFlags;
-    uint8_t instrumentIndex;  // 0-based
-    Voice* voice;             // the current voice of the channel's pair
-    int32_t period;
-    int32_t volume;        // 0..64 nominal, unclamped
-    int32_t volumeOffset;  // this tick only (tremolo, tremor)
-    int32_t periodOffset;  // this tick only (vibrato, arpeggio, auto-vibrato)
-    int32_t panning;       // 0 left .. 255 right nominal
-    // Envelope block: an instrument in a cell (or a delayed note) clears
-    // everything from volEnvTick to panEnvDone in one go (see envelopeBlock*).
+// What an instrument number in a cell (or a delayed note) restarts: the
+// envelopes' positions, the auto-vibrato and the key release. Cleared as one
+// by assigning {}.
+struct InstrumentRuns {
     int32_t volEnvTick;
     int32_t volEnvPoint;
     int32_t volEnvSlope;  // 16.16 per tick
@@ -113,7 +110,19 @@ struct Channel {
     uint8_t keyOff;
     uint8_t volEnvDone;
     uint8_t panEnvDone;
-    // End of the envelope block.
+};
+
+struct Channel {
+    uint8_t noteIndex;        // 0..95, the last note taken from a cell
+    uint8_t updateFlags;
+    uint8_t instrumentIndex;  // 0-based
+    Voice* voice;             // the current voice of the channel's pair
+    int32_t period;
+    int32_t volume;        // 0..64 nominal, unclamped
+    int32_t volumeOffset;  // this tick only (tremolo, tremor)
+    int32_t periodOffset;  // this tick only (vibrato, arpeggio, auto-vibrato)
+    int32_t panning;       // 0 left .. 255 right nominal
+    InstrumentRuns runs;
     int32_t volEnvValue;    // 16.16
     int32_t envVolume;      // 0..64
     int32_t fadeoutVolume;  // 0..65536
@@ -149,12 +158,10 @@ struct Channel {
     uint8_t finePortaDownMemory;
 };
 
-inline constexpr std::size_t envelopeBlockStart = offsetof(Channel, volEnvTick);
-inline constexpr std::size_t envelopeBlockEnd = offsetof(Channel, panEnvDone) + 1;
 
-struct Voice {
-    // The fields from `volume` to `rampStepLeft` move as one block when a
-    // note start hands the sounding note over to the partner voice.
+// The part of a voice that moves to the partner voice, by assignment, when a
+// note start hands the sounding note over to it.
+struct SoundingNote {
     uint32_t volume;       // 0..127
     uint32_t panning;      // 0..255
     uint32_t startOffset;  // frame at which the next note start begins
@@ -166,7 +173,9 @@ struct Voice {
     uint32_t rampTargets;  // targetLeft * 65536 + targetRight when the ramp began
     int32_t rampStepRight;
     int32_t rampStepLeft;
-    // End of the hand-over block.
+};
+
+struct Voice : SoundingNote {
     Sample* sample;  // null: silent, skipped by the mixer
     uint32_t positionFraction;
     int32_t levelRight;  // volume x 128
@@ -175,8 +184,6 @@ struct Voice {
     uint8_t backward;
 };
 
-inline constexpr std::size_t voiceHandOverStart = offsetof(Voice, volume);
-inline constexpr std::size_t voiceHandOverEnd = offsetof(Voice, rampStepLeft) + sizeof(int32_t);
 
 struct Song {
     // Module fields, filled by the loader.
@@ -207,9 +214,5 @@ struct Song {
     int32_t nextRow;    // -1 none
     uint8_t globalVolumeSlideMemory;
 };
-
-extern Song song;
-extern char title[24];  // at most 20 characters, zero-terminated
-extern Sample& emptySample;
 
 }  // namespace modplayer

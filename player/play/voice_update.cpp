@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
+#include "play/player_state.h"
 #include "play/voice_update.h"
 
 namespace modplayer {
@@ -56,13 +56,13 @@ int32_t AutoVibratoWave(uint8_t type, int32_t phase) {
 
 // The sweep fades the vibrato in over `vibratoSweep` ticks after a note start.
 void ApplyAutoVibrato(Channel& channel, const Instrument& instrument) {
-    const int32_t phase = channel.autoVibPos & 255;
+    const int32_t phase = channel.runs.autoVibPos & 255;
     int64_t amount = instrument.vibratoDepth * AutoVibratoWave(instrument.vibratoType, phase);
     if (instrument.vibratoSweep != 0)
-        amount = static_cast<int64_t>(channel.autoVibSweep) * amount / instrument.vibratoSweep;
+        amount = static_cast<int64_t>(channel.runs.autoVibSweep) * amount / instrument.vibratoSweep;
     channel.periodOffset += static_cast<int32_t>(amount >> 6);
-    channel.autoVibSweep = std::min<int32_t>(channel.autoVibSweep + 1, instrument.vibratoSweep);
-    channel.autoVibPos = (phase + instrument.vibratoRate) & 255;
+    channel.runs.autoVibSweep = std::min<int32_t>(channel.runs.autoVibSweep + 1, instrument.vibratoSweep);
+    channel.runs.autoVibPos = (phase + instrument.vibratoRate) & 255;
     channel.updateFlags |= updPeriod;
 }
 
@@ -76,9 +76,7 @@ Voice& PartnerVoice(Voice& voice) {
 void HandOver(Channel& channel) {
     Voice& old = *channel.voice;
     Voice& next = PartnerVoice(old);
-    std::memcpy(reinterpret_cast<unsigned char*>(&next) + voiceHandOverStart,
-                reinterpret_cast<const unsigned char*>(&old) + voiceHandOverStart,
-                voiceHandOverEnd - voiceHandOverStart);
+    static_cast<SoundingNote&>(next) = old;
     old.volume = 0;
     old.targetRight = 0;
     old.targetLeft = 0;

@@ -1,5 +1,5 @@
-// Pitch, envelopes and the voice update: turns a channel's musical state into
-// its voice's pitch step and stereo targets.
+// The voice update: turns a channel's musical state into its voice's pitch
+// step and stereo targets.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +7,6 @@
 #include "play/song.h"
 
 namespace modplayer {
-
-// Period of note `realNote` (note index plus relative note, may leave 0..95)
-// in the song's frequency mode.
-int32_t NotePeriod(int32_t realNote, const Sample& sample);
-int32_t AmigaPeriod(int32_t realNote, const Sample& sample);
-
-enum class EnvelopeKind { volume, panning };
-
-void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind);
 
 // Once per channel per tick, after all of the tick's effects.
 void UpdateVoice(Channel& channel, Sample& sample, const Instrument& instrument);

@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "play/modulators.h"
 #include "play/volume_column.h"
 #include "play/wrap32.h"
 

@@ -1,4 +1,4 @@
-// The volume column and the modulators it shares with the effect column.
+// The volume column.
 #pragma once
 
 #include <cstdint>
@@ -7,20 +7,9 @@
 
 namespace modplayer {
 
-extern const uint8_t SineTable[32];
-
 void VolumeColumnRow(Channel& channel, uint8_t volumeCommand);
 void VolumeColumnTick(Channel& channel, uint8_t volumeCommand);
 // True for a tone portamento (Fx): the cell's note is where it slides to.
 bool VolumeColumnSlidesToNote(uint8_t volumeCommand);
-
-// Offset for the current position (-127..127 shape times depth, >> 5), then
-// advances the position by `speed` modulo 64.
-int32_t OscillatorStep(uint8_t& position, uint8_t speed, int8_t depth, uint8_t waveform);
-
-void VibratoStep(Channel& channel);
-void TremoloStep(Channel& channel);
-void TonePortaStep(Channel& channel);
-void TremorStep(Channel& channel);
 
 }  // namespace modplayer

@@ -17,6 +17,7 @@
 #include "modplayer.h"
 #include "pictures.h"
 #include "load/resources.h"
+#include "play/player_state.h"
 #include "play/song.h"
 #include "load/source.h"
 #include "tune.h"

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "load/loader.h"
 #include "modplayer.h"
+#include "play/player_state.h"
 #include "play/song.h"
 #include "load/source.h"
 
@@ -19,17 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> CorpusModules() {
-    std::vector<fs::path> modules;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(MODPLAYER_CORPUS_DIR, error), end; !error && it != end; it.increment(error)) {
-        std::string extension = it->path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (it->is_regular_file() && extension == ".xm") modules.push_back(it->path());
-    }
-    std::sort(modules.begin(), modules.end());
-    return modules;
-}
+std::vector<fs::path> CorpusModules() { return reference::FindXmFiles(MODPLAYER_CORPUS_DIR); }
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

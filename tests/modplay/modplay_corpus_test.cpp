@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "corpus.h"
+
 #ifdef MODPLAY_EXECUTABLE
 
 namespace {
 
 std::vector<std::string> CorpusModules() {
     std::vector<std::string> modules;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(MODPLAYER_CORPUS_DIR, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        if (it->path().extension() == ".xm") modules.push_back(it->path().string());
+    for (const auto& path : reference::FindXmFiles(MODPLAYER_CORPUS_DIR)) modules.push_back(path.string());
     return modules;
 }
 

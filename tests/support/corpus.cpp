@@ -1,10 +1,25 @@
 #include "corpus.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
 namespace reference {
+
+std::vector<std::filesystem::path> FindXmFiles(const std::filesystem::path& directory) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (it->is_regular_file() && extension == ".xm") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 static constexpr CorpusModule kModules[] = {
     {"frozen_mainzik_2p", "fb-music-high/usr/share/games/frozen-bubble/snd/frozen-mainzik-2p.xm"},

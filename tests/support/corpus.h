@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ struct CorpusModule {
 };
 
 std::span<const CorpusModule> CorpusModules();
+
+// Every XM file (any case of the extension) below `directory`, in path
+// order; none when the directory is missing.
+std::vector<std::filesystem::path> FindXmFiles(const std::filesystem::path& directory);
 
 // The file's bytes; empty when it cannot be read.
 std::vector<uint8_t> ReadModuleFile(const std::string& path);

@@ -1,7 +1,7 @@
 #include "player_render.h"
 
 #include "modplayer.h"
-#include "play/one_pass.h"
+#include "output/offline.h"
 
 using namespace reference;
 
@@ -11,7 +11,7 @@ Rendering RenderWithPlayer(std::span<const uint8_t> module, const RenderSpan& sp
     if (!ModRenderStart(module.data(), uint32_t(module.size()), mfMemory | mfNoLoop)) return {};
     // A song that loops by a jump never reaches the end of its order list;
     // its pass ends where it comes back to a row it has played.
-    modplayer::endAfterOnePass = true;
+    modplayer::EndRenderAfterOnePass(true);
     RenderingBuilder builder = StartRendering(span);
     int16_t frames[MOD_BLOCK_FRAMES * 2];
     while (!SpanCovered(builder, span)) {

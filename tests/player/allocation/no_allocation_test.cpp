@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "corpus.h"
 #include "allocation_counter.h"
 #include "audio_capture.h"
 #include "modplayer.h"
@@ -39,13 +40,7 @@ Module Read(const std::filesystem::path& path) {
 // of the player than small fixtures do.
 std::vector<Module> Modules() {
     std::vector<Module> modules{Read(MODPLAYER_DEMO_TUNE)};
-    std::vector<std::filesystem::path> paths;
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(MODPLAYER_CORPUS_DIR, error), end; !error && it != end;
-         it.increment(error))
-        if (it->is_regular_file() && it->path().extension() == ".xm") paths.push_back(it->path());
-    std::sort(paths.begin(), paths.end());
-    for (const auto& path : paths) modules.push_back(Read(path));
+    for (const auto& path : reference::FindXmFiles(MODPLAYER_CORPUS_DIR)) modules.push_back(Read(path));
     return modules;
 }
 

@@ -23,6 +23,7 @@
 
 #include "load/arena.h"
 #include "load/loader.h"
+#include "play/player_state.h"
 #include "playback_fixtures.h"
 #include "play/song.h"
 
@@ -257,6 +258,11 @@ Bytes Write(const xmw::ModuleDef& m) { return xmw::WriteXm(m); }
 std::function<void()> SetInChannels(int32_t Channel::*field, int32_t value) {
     return [field, value] {
         for (uint32_t c = 0; c < song.channelCount; ++c) song.channels[c].*field = value;
+    };
+}
+std::function<void()> SetInChannels(int32_t InstrumentRuns::*field, int32_t value) {
+    return [field, value] {
+        for (uint32_t c = 0; c < song.channelCount; ++c) song.channels[c].runs.*field = value;
     };
 }
 
@@ -1030,8 +1036,8 @@ std::vector<HostileCase> EnvelopeTickCases() {
                          return Write(m);
                      },
                      true,
-                     Plan{150, Both(SetInChannels(&Channel::volEnvTick, kMax32 - 200),
-                                    SetInChannels(&Channel::panEnvTick, kMax32 - 200))}});
+                     Plan{150, Both(SetInChannels(&InstrumentRuns::volEnvTick, kMax32 - 200),
+                                    SetInChannels(&InstrumentRuns::panEnvTick, kMax32 - 200))}});
     return cases;
 }
 

@@ -11,6 +11,7 @@
 #include "load/arena.h"
 #include "load/loader.h"
 #include "module_fixtures.h"
+#include "play/player_state.h"
 #include "play/song.h"
 #include "load/source.h"
 
@@ -442,7 +443,7 @@ TEST_F(Loader, ShortInstrumentHeadersMoveTheReadPositionBack) {
         const Sample* sample = song.instruments[i].samples[0];
         ASSERT_NE(sample, nullptr) << i;
         EXPECT_EQ(sample->length, 16u);
-        for (uint32_t f = 0; f < 16; ++f) EXPECT_EQ(sample->data[f], static_cast<int8_t>(f * 13 - 100) * 256);
+        for (uint32_t f = 0; f < 16; ++f) EXPECT_EQ(sample->data()[f], static_cast<int8_t>(f * 13 - 100) * 256);
     }
     // Header bytes 33..99 of the short header are its sample map.
     for (int n = 0; n < 67; ++n) EXPECT_EQ(song.instruments[2].sampleMap[n], n);
@@ -460,7 +461,7 @@ TEST_F(Loader, LongInstrumentHeadersAreSkipped) {
     EXPECT_EQ(song.instruments[0].samples[0]->length, 16u);
     EXPECT_EQ(song.instruments[1].samples[0], nullptr);
     ASSERT_NE(song.instruments[2].samples[0], nullptr);
-    EXPECT_EQ(song.instruments[2].samples[0]->data[1], static_cast<int8_t>(13 - 100) * 256);
+    EXPECT_EQ(song.instruments[2].samples[0]->data()[1], static_cast<int8_t>(13 - 100) * 256);
     EXPECT_EQ(source.sourcePosition, xmw::WriteXm(m).size());
 }
 
@@ -545,7 +546,7 @@ TEST_F(Loader, ShortSampleHeadersLeaveTheRestZero) {
         EXPECT_EQ(sample.panning, c.panning) << c.headerSize;
         EXPECT_EQ(sample.loopType, c.loopType) << c.headerSize;
         if (c.length != 0) {
-            EXPECT_EQ(sample.data[3], static_cast<int8_t>(3 * 13 - 100) * 256) << c.headerSize;
+            EXPECT_EQ(sample.data()[3], static_cast<int8_t>(3 * 13 - 100) * 256) << c.headerSize;
         }
         ReleaseSong();
     }
@@ -563,7 +564,7 @@ std::vector<int16_t> WithLoopFixUp(std::vector<int16_t> frames, uint8_t loopType
 }
 
 std::vector<int16_t> LoadedFrames(const Sample& sample) {
-    return std::vector<int16_t>(sample.data, sample.data + sample.length + kSampleSpareValues);
+    return std::vector<int16_t>(sample.data(), sample.data() + sample.length + kSampleSpareValues);
 }
 
 TEST_F(Loader, DeltaSamplesDecodeWithLoopFixUps) {
@@ -673,7 +674,7 @@ TEST_F(Loader, TruncatedModuleReadsMissingBytesAsZero) {
             const Sample& sample = *song.instruments[0].samples[0];
             std::size_t framesRead = size - sampleData;
             for (std::size_t f = framesRead; f < 16; ++f)
-                ASSERT_EQ(sample.data[f], framesRead == 0 ? 0 : sample.data[framesRead - 1]) << size << " " << f;
+                ASSERT_EQ(sample.data()[f], framesRead == 0 ? 0 : sample.data()[framesRead - 1]) << size << " " << f;
         }
         ReleaseSong();
     }

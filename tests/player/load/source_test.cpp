@@ -7,7 +7,9 @@
 
 #include "module_fixtures.h"
 #include "load/resources.h"
+#include "play/player_state.h"
 #include "play/song.h"
+#include "load/file_source.h"
 #include "load/source.h"
 
 using namespace modplayer;
@@ -239,7 +241,7 @@ TEST(SongSources, EveryKindOfSourceLoadsTheSameModule) {
         EXPECT_EQ(song.patterns[0].cells[0].note, 49);
         EXPECT_EQ(song.patterns[0].cells[3 * 4 + 2].note, 61);
         ASSERT_NE(song.instruments[0].samples[0], nullptr);
-        EXPECT_EQ(song.instruments[0].samples[0]->data[15], (15 * 13 - 100) * 256);
+        EXPECT_EQ(song.instruments[0].samples[0]->data()[15], (15 * 13 - 100) * 256);
         EXPECT_EQ(source.sourcePosition, bytes.size());
         ReleaseSong();
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mix/mixer.h"
+#include "play/player_state.h"
 #include "play/song.h"
 
 using namespace modplayer;
@@ -43,10 +44,10 @@ public:
         sample_->loopLength = shape.loopLength;
         sample_->loopType = shape.loopType;
         for (uint32_t i = 0; i < shape.length; ++i)
-            sample_->data[i] = shape.data.empty() ? 2 : shape.data[i];
+            sample_->data()[i] = shape.data.empty() ? 2 : shape.data[i];
         const uint32_t loopEnd = shape.loopStart + shape.loopLength;
-        if (shape.loopType == xm::forwardLoop) sample_->data[loopEnd] = sample_->data[shape.loopStart];
-        if (shape.loopType == xm::pingPongLoop) sample_->data[loopEnd] = sample_->data[loopEnd - 1];
+        if (shape.loopType == xm::forwardLoop) sample_->data()[loopEnd] = sample_->data()[shape.loopStart];
+        if (shape.loopType == xm::pingPongLoop) sample_->data()[loopEnd] = sample_->data()[loopEnd - 1];
     }
     Sample* get() const { return sample_; }
 

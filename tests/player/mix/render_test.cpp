@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "play/player_state.h"
 #include "playback_fixtures.h"
 #include "mix/render.h"
 

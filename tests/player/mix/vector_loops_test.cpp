@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "modplayer.h"
 #include "mix/vector_loops.h"
 
@@ -21,13 +22,7 @@ namespace {
 
 std::vector<fs::path> ModulesToRender() {
     std::vector<fs::path> modules{MODPLAYER_DEMO_TUNE};
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(MODPLAYER_CORPUS_DIR, error), end; !error && it != end; it.increment(error)) {
-        std::string extension = it->path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (it->is_regular_file() && extension == ".xm") modules.push_back(it->path());
-    }
-    std::sort(modules.begin() + 1, modules.end());
+    for (const fs::path& path : reference::FindXmFiles(MODPLAYER_CORPUS_DIR)) modules.push_back(path);
     return modules;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "play/one_pass.h"
+#include "play/player_state.h"
 #include "playback_fixtures.h"
 #include "mix/render.h"
 

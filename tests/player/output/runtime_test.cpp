@@ -12,6 +12,7 @@
 #include "audio_capture.h"
 #include "load/loader.h"
 #include "output/output_thread.h"
+#include "play/player_state.h"
 #include "playback_fixtures.h"
 #include "output/runtime.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "play/effects.h"
+#include "play/player_state.h"
 #include "play/song.h"
 #include "play/voice_update.h"
 
@@ -742,19 +743,19 @@ TEST_F(NoteDelay, RestartsTheEnvelopesAndTheOscillatorsTheirControlsAllow) {
         RowTick(channel(), cell);
         channel().vibPos = 20;
         channel().tremPos = 30;
-        channel().keyOff = 1;
-        channel().volEnvTick = 7;
-        channel().volEnvDone = 1;
-        channel().panEnvPoint = 3;
-        channel().autoVibPos = 9;
+        channel().runs.keyOff = 1;
+        channel().runs.volEnvTick = 7;
+        channel().runs.volEnvDone = 1;
+        channel().runs.panEnvPoint = 3;
+        channel().runs.autoVibPos = 9;
         OtherTick(channel(), cell, 1);
         EXPECT_EQ(channel().vibPos, c.vibPos);
         EXPECT_EQ(channel().tremPos, c.tremPos);
-        EXPECT_EQ(channel().keyOff, 0);
-        EXPECT_EQ(channel().volEnvTick, 0);
-        EXPECT_EQ(channel().volEnvDone, 0);
-        EXPECT_EQ(channel().panEnvPoint, 0);
-        EXPECT_EQ(channel().autoVibPos, 0);
+        EXPECT_EQ(channel().runs.keyOff, 0);
+        EXPECT_EQ(channel().runs.volEnvTick, 0);
+        EXPECT_EQ(channel().runs.volEnvDone, 0);
+        EXPECT_EQ(channel().runs.panEnvPoint, 0);
+        EXPECT_EQ(channel().runs.autoVibPos, 0);
     }
 }
 
@@ -778,7 +779,7 @@ protected:
         instrument.volumeEnvelope[0] = {0, 64};
         instrument.volumeEnvelope[1] = {16, 32};
         instrument.volumeEnvelope[2] = {48, 0};
-        channel().volEnvDone = 1;
+        channel().runs.volEnvDone = 1;
         channel().envVolume = 50;
     }
 };
@@ -799,48 +800,48 @@ TEST_F(EnvelopePosition, LandsInsideTheSegmentThatHoldsThePosition) {
         SCOPED_TRACE(testing::Message() << "L" << std::hex << int(c.param));
         SetUp();
         RowTick(channel(), Fx(envelopePos, c.param));
-        EXPECT_EQ(channel().volEnvDone, 0);
-        EXPECT_EQ(channel().volEnvTick, c.param);
-        EXPECT_EQ(channel().volEnvPoint, c.point);
-        EXPECT_EQ(channel().volEnvSlope, c.slope);
+        EXPECT_EQ(channel().runs.volEnvDone, 0);
+        EXPECT_EQ(channel().runs.volEnvTick, c.param);
+        EXPECT_EQ(channel().runs.volEnvPoint, c.point);
+        EXPECT_EQ(channel().runs.volEnvSlope, c.slope);
         EXPECT_EQ(channel().envVolume, c.envVolume);
         EXPECT_EQ(channel().volEnvValue, c.envVolume * 65536);
     }
 }
 
 TEST_F(EnvelopePosition, BeyondTheLastPointFinishesTheEnvelope) {
-    channel().volEnvDone = 0;
-    channel().volEnvPoint = 1;
+    channel().runs.volEnvDone = 0;
+    channel().runs.volEnvPoint = 1;
     RowTick(channel(), Fx(envelopePos, 0x40));
-    EXPECT_EQ(channel().volEnvDone, 1);
+    EXPECT_EQ(channel().runs.volEnvDone, 1);
     EXPECT_EQ(channel().envVolume, 0);
-    EXPECT_EQ(channel().volEnvPoint, 1);
+    EXPECT_EQ(channel().runs.volEnvPoint, 1);
 }
 
 TEST_F(EnvelopePosition, NeedsTheVolumeEnvelopeOn) {
     instrument.volumeEnvelopeFlags = xm::envelopeSustain | xm::envelopeLoop;
     instrument.panningEnvelopeFlags = xm::envelopeOn;
     RowTick(channel(), Fx(envelopePos, 0x20));
-    EXPECT_EQ(channel().volEnvDone, 1);
+    EXPECT_EQ(channel().runs.volEnvDone, 1);
     EXPECT_EQ(channel().envVolume, 50);
-    EXPECT_EQ(channel().volEnvTick, 0);
+    EXPECT_EQ(channel().runs.volEnvTick, 0);
 }
 
 TEST_F(EnvelopePosition, LeavesThePanningEnvelopeAlone) {
-    channel().panEnvTick = 5;
-    channel().panEnvPoint = 1;
+    channel().runs.panEnvTick = 5;
+    channel().runs.panEnvPoint = 1;
     channel().envPanning = 40;
     RowTick(channel(), Fx(envelopePos, 0x20));
-    EXPECT_EQ(channel().panEnvTick, 5);
-    EXPECT_EQ(channel().panEnvPoint, 1);
+    EXPECT_EQ(channel().runs.panEnvTick, 5);
+    EXPECT_EQ(channel().runs.panEnvPoint, 1);
     EXPECT_EQ(channel().envPanning, 40);
 }
 
 TEST_F(EnvelopePosition, EqualTimesGiveAFlatSegment) {
     instrument.volumeEnvelope[1] = {0, 32};
     RowTick(channel(), Fx(envelopePos, 0x00));
-    EXPECT_EQ(channel().volEnvSlope, 0);
-    EXPECT_EQ(channel().volEnvPoint, 1);
+    EXPECT_EQ(channel().runs.volEnvSlope, 0);
+    EXPECT_EQ(channel().runs.volEnvPoint, 1);
     EXPECT_EQ(channel().envVolume, 64);
 }
 
@@ -850,7 +851,7 @@ TEST_F(EnvelopePosition, ReadsNoMoreThanTheTwelveStoredPoints) {
         instrument.volumeEnvelope[i] = {static_cast<uint16_t>(10 * i), static_cast<uint16_t>(i)};
     instrument.panningEnvelope[0] = {1000, 99};
     RowTick(channel(), Fx(envelopePos, 0xFF));
-    EXPECT_EQ(channel().volEnvDone, 1);
+    EXPECT_EQ(channel().runs.volEnvDone, 1);
     EXPECT_EQ(channel().envVolume, 11);
 }
 
@@ -1012,7 +1013,7 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
 
 TEST_F(Effects, KeyOffEffectLeavesTheReleaseToTheSequencer) {
     RowTick(channel(), Fx(keyOffEffect, 0x00));
-    EXPECT_EQ(channel().keyOff, 0);
+    EXPECT_EQ(channel().runs.keyOff, 0);
     EXPECT_EQ(channel().updateFlags & allUpdates, updPeriod | updVolume);
 }
 

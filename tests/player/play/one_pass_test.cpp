@@ -5,6 +5,7 @@
 
 #include "output/module_info.h"
 #include "play/one_pass.h"
+#include "play/player_state.h"
 #include "playback_fixtures.h"
 
 using namespace modplayer;

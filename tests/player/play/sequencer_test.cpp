@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "play/player_state.h"
 #include "playback_fixtures.h"
 
 using namespace modplayer;
@@ -134,9 +135,9 @@ TEST_F(Sequencer, EmptyStoredPatternLastsItsRowsAndNotesSoundOn) {
     EXPECT_NE(after.voice->sample, nullptr);
     EXPECT_EQ(after.voice->volume, voiceBefore.volume);
     EXPECT_GT(voiceBefore.volume, 0u);
-    EXPECT_EQ(after.volEnvTick, before.volEnvTick) << "no envelope progress";
+    EXPECT_EQ(after.runs.volEnvTick, before.runs.volEnvTick) << "no envelope progress";
     EXPECT_EQ(fixtures::RowTicks(1), Rows(2, 0, 0));
-    EXPECT_EQ(after.volEnvTick, before.volEnvTick + 1);
+    EXPECT_EQ(after.runs.volEnvTick, before.runs.volEnvTick + 1);
 }
 
 struct EmptyRowsCase {
@@ -322,7 +323,7 @@ TEST_F(Sequencer, InstrumentWithoutNoteResetsVolumePanningAndEnvelopesWithoutRes
     EXPECT_EQ(channel.panning, 100);
     EXPECT_EQ(channel.envVolume, 64);
     EXPECT_EQ(channel.fadeoutVolume, 65536);
-    EXPECT_EQ(channel.volEnvTick, 1) << "envelope restarted";
+    EXPECT_EQ(channel.runs.volEnvTick, 1) << "envelope restarted";
     EXPECT_EQ(channel.updateFlags & updTrigger, 0);
     EXPECT_EQ(channel.voice, voice);
 }
@@ -341,7 +342,7 @@ TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
         CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}}, true)));
     const Channel& channel = AfterRowTick(2);
     EXPECT_NE(channel.updateFlags & updTrigger, 0);
-    EXPECT_EQ(channel.keyOff, 1);
+    EXPECT_EQ(channel.runs.keyOff, 1);
     EXPECT_EQ(channel.fadeoutVolume, 65536 - 3 * 200);
 }
 
@@ -350,7 +351,7 @@ TEST_F(Sequencer, KeyOffWithInstrumentReleasesTheFreshlyResetNote) {
         CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 1, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.volume, 40);
-    EXPECT_EQ(channel.keyOff, 1);
+    EXPECT_EQ(channel.runs.keyOff, 1);
     EXPECT_EQ(channel.envVolume, 0) << "no volume envelope: released means cut";
     EXPECT_EQ(channel.fadeoutVolume, 65536 - 200);
 }
@@ -360,7 +361,7 @@ class SequencerKeyOffNotes : public Sequencer, public ::testing::WithParamInterf
 TEST_P(SequencerKeyOffNotes, ReleaseTheNote) {
     ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {GetParam(), 0, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
-    EXPECT_EQ(channel.keyOff, 1);
+    EXPECT_EQ(channel.runs.keyOff, 1);
     EXPECT_EQ(channel.noteIndex, fixtures::kNoteC4 - 1);
     EXPECT_EQ(channel.updateFlags & updTrigger, 0);
 }
@@ -369,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Notes, SequencerKeyOffNotes, ::testing::Values(97, 98, 
 
 TEST_F(Sequencer, KeyOffEffectReleasesWhateverItsParameter) {
     ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 0, 0, xm::Effect::keyOff, 0x37}})));
-    EXPECT_EQ(AfterRowTick(1).keyOff, 1);
+    EXPECT_EQ(AfterRowTick(1).runs.keyOff, 1);
 }
 
 class SequencerTonePortaCell : public Sequencer, public ::testing::WithParamInterface<xmw::Cell> {};

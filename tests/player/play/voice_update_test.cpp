@@ -4,6 +4,9 @@
 #include <ostream>
 #include <vector>
 
+#include "play/envelope.h"
+#include "play/note_period.h"
+#include "play/player_state.h"
 #include "play/voice_update.h"
 
 using namespace modplayer;
@@ -163,7 +166,7 @@ TEST_P(AutoVibratoWaveTest, OffsetIsTheWaveform) {
     const WaveCase& c = GetParam();
     instrument.vibratoType = c.type;
     instrument.vibratoDepth = 64;
-    channel.autoVibPos = c.phase;
+    channel.runs.autoVibPos = c.phase;
     Update(0);
     EXPECT_EQ(channel.periodOffset, c.offset);
 }
@@ -186,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VoiceTest, AutoVibratoDepthScalesTheSine) {
     instrument.vibratoDepth = 8;
-    channel.autoVibPos = 64;
+    channel.runs.autoVibPos = 64;
     Update(0);
     EXPECT_EQ(channel.periodOffset, 8);
-    channel.autoVibPos = 192;
+    channel.runs.autoVibPos = 192;
     Update(0);
     EXPECT_EQ(channel.periodOffset, -8);
 }
@@ -208,22 +211,22 @@ TEST_F(VoiceTest, AutoVibratoAddsToTheEffectOffsetAndRaisesLinearPitch) {
 TEST_F(VoiceTest, AutoVibratoSweepFadesIn) {
     instrument.vibratoSweep = 4;
     instrument.vibratoDepth = 8;
-    channel.autoVibPos = 64;
+    channel.runs.autoVibPos = 64;
     std::vector<int32_t> offsets;
     for (int tick = 0; tick < 7; ++tick) {
         Update(0);
         offsets.push_back(channel.periodOffset);
     }
     EXPECT_EQ(offsets, (std::vector<int32_t>{0, 2, 4, 6, 8, 8, 8}));
-    EXPECT_EQ(channel.autoVibSweep, 4);
+    EXPECT_EQ(channel.runs.autoVibSweep, 4);
 }
 
 TEST_F(VoiceTest, AutoVibratoPhaseAdvancesByTheRateModulo256) {
     instrument.vibratoRate = 10;
-    channel.autoVibPos = 250;
+    channel.runs.autoVibPos = 250;
     Update(0);
-    EXPECT_EQ(channel.autoVibPos, 4);
-    EXPECT_EQ(channel.autoVibSweep, 0);  // no sweep: stays 0
+    EXPECT_EQ(channel.runs.autoVibPos, 4);
+    EXPECT_EQ(channel.runs.autoVibSweep, 0);  // no sweep: stays 0
 }
 
 // --- Envelopes ---
@@ -258,13 +261,13 @@ TEST_F(VoiceTest, EnvelopeFallsAlongItsSegmentAndStopsAtTheLastPoint) {
     SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn, 0, 0, 0});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 13),
               (std::vector<int32_t>{64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0, 0, 0}));
-    EXPECT_TRUE(channel.volEnvDone);
-    EXPECT_EQ(channel.volEnvTick, 10);  // the tick counter stops with it
+    EXPECT_TRUE(channel.runs.volEnvDone);
+    EXPECT_EQ(channel.runs.volEnvTick, 10);  // the tick counter stops with it
 }
 
 TEST_F(VoiceTest, EnvelopeSetsItsFlagEvenWhenDone) {
     SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn, 0, 0, 0});
-    channel.volEnvDone = 1;
+    channel.runs.volEnvDone = 1;
     channel.envVolume = 17;
     channel.updateFlags = 0;
     EnvelopeStep(channel, instrument, EnvelopeKind::volume);
@@ -277,8 +280,8 @@ TEST_F(VoiceTest, EnvelopeSetsItsFlagEvenWhenDone) {
 TEST_F(VoiceTest, EnvelopeHoldsAtSustainUntilKeyOff) {
     SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn | xm::envelopeSustain, 0, 0, 0});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 5), (std::vector<int32_t>{64, 64, 64, 64, 64}));
-    EXPECT_EQ(channel.volEnvTick, 0);
-    channel.keyOff = 1;
+    EXPECT_EQ(channel.runs.volEnvTick, 0);
+    channel.runs.keyOff = 1;
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 4), (std::vector<int32_t>{64, 57, 51, 44}));
 }
 
@@ -286,14 +289,14 @@ TEST_F(VoiceTest, EnvelopeLoopsBetweenItsLoopPoints) {
     SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}, {8, 0}}, xm::envelopeOn | xm::envelopeLoop, 0, 1, 2});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 14),
               (std::vector<int32_t>{0, 16, 32, 48, 64, 48, 32, 16, 64, 48, 32, 16, 64, 48}));
-    EXPECT_FALSE(channel.volEnvDone);
+    EXPECT_FALSE(channel.runs.volEnvDone);
 }
 
 TEST_F(VoiceTest, EnvelopeLoopStillAppliesAfterLeavingSustain) {
     SetVolumeEnvelope(instrument,
                       {{{0, 0}, {2, 32}, {4, 64}, {6, 0}}, xm::envelopeOn | xm::envelopeSustain | xm::envelopeLoop, 1, 2, 3});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 5), (std::vector<int32_t>{0, 16, 32, 32, 32}));
-    channel.keyOff = 1;
+    channel.runs.keyOff = 1;
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 7), (std::vector<int32_t>{32, 48, 64, 32, 64, 32, 64}));
 }
 
@@ -314,9 +317,9 @@ TEST_F(VoiceTest, PanningEnvelopeMovesItsOwnState) {
         levels.push_back(channel.envPanning);
     }
     EXPECT_EQ(levels, (std::vector<int32_t>{0, 16, 32, 48, 64}));
-    EXPECT_TRUE(channel.panEnvDone);
+    EXPECT_TRUE(channel.runs.panEnvDone);
     EXPECT_EQ(channel.envVolume, 64);
-    EXPECT_EQ(channel.volEnvTick, 0);
+    EXPECT_EQ(channel.runs.volEnvTick, 0);
 }
 
 // A count beyond the twelve stored points ends the envelope at the twelfth;
@@ -331,18 +334,18 @@ TEST_F(VoiceTest, EnvelopeNeverLeavesTheStoredPoints) {
     const std::vector<int32_t> levels = RunVolumeEnvelope(channel, instrument, 20);
     EXPECT_EQ(levels[11], 55);
     EXPECT_EQ(levels.back(), 55);
-    EXPECT_TRUE(channel.volEnvDone);
+    EXPECT_TRUE(channel.runs.volEnvDone);
 }
 
 TEST_F(VoiceTest, EnvelopeWithALoopStartBeyondTheCountDoesNotLoop) {
     SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}}, xm::envelopeOn | xm::envelopeLoop, 0, 30, 1});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 6), (std::vector<int32_t>{0, 16, 32, 48, 64, 64}));
-    EXPECT_TRUE(channel.volEnvDone);
+    EXPECT_TRUE(channel.runs.volEnvDone);
 }
 
 TEST_F(VoiceTest, EnvelopeWithWildLevelsAndFallingTimesStaysDefined) {
     SetVolumeEnvelope(instrument, {{{5, 65535}, {2, 0}, {1, 65535}}, xm::envelopeOn, 0, 0, 0});
-    channel.volEnvTick = 5;
+    channel.runs.volEnvTick = 5;
     RunVolumeEnvelope(channel, instrument, 3000);
     channel.updateFlags = updVolume;
     UpdateVoice(channel, sample, instrument);

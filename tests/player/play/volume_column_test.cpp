@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "play/modulators.h"
 #include "play/volume_column.h"
 
 using namespace modplayer;

@@ -1,0 +1,19 @@
+// The file reader: whole 8192-byte blocks of large reads go straight into the
+// destination, the rest is served from a one-block cache (SourceState), so
+// the loader's many one-byte reads cost a memory copy. A read past the end of
+// the file fills the destination with zeros.
+#pragma once
+
+#include <cstdint>
+
+namespace modplayer {
+
+bool FileOpen();
+int32_t FileRead(void* destination, int32_t count);
+void FileClose();
+
+// Reads `count` bytes at file offset `offset` straight into the destination,
+// zero-filling what the file does not have; returns the bytes the file had.
+uint32_t FileReadAt(uint32_t offset, void* destination, uint32_t count);
+
+}  // namespace modplayer

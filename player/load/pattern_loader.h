@@ -1,0 +1,15 @@
+// Reading the patterns into the song model.
+#pragma once
+
+#include <cstdint>
+
+#include "play/song.h"
+
+namespace modplayer {
+
+bool ReadPatterns(uint32_t storedPatterns);
+// The order list may name patterns the file does not store: each becomes an
+// empty pattern of 64 rows.
+bool AddMissingPatterns(uint32_t storedPatterns);
+
+}  // namespace modplayer

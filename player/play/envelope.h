@@ -1,0 +1,13 @@
+// The instruments' volume and panning envelopes, one tick at a time.
+#pragma once
+
+#include "play/song.h"
+
+namespace modplayer {
+
+enum class EnvelopeKind { volume, panning };
+
+// Moves the channel's envelope of that kind on by one tick.
+void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind);
+
+}  // namespace modplayer
