@@ -38,7 +38,7 @@ const char* const kUsage =
     "\n"
     "Keys while playing: space pause, + and - volume, left/right previous/next\n"
     "order, h/l or shift/ctrl/alt+left/right 5 seconds back/forward, n/p or\n"
-    "down/up next/previous song, 1-9 and 0 mute channel 1-10, shift+1-0\n"
+    "up/down next/previous song, 1-9 and 0 mute channel 1-10, shift+1-0\n"
     "(!@#$%^&*()) solo it, ? the keys, q or Escape quit.\n";
 
 namespace {

@@ -28,7 +28,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 
 const char* const kKeyHelp =
     "keys: space pause  + - volume  left/right order  h/l or shift+left/right 5 s\n"
-    "      n/p or down/up next/previous song  1-9,0 mute channel  shift+1-0 solo  ? keys  q quit\n";
+    "      n/p or up/down next/previous song  1-9,0 mute channel  shift+1-0 solo  ? keys  q quit\n";
 
 enum class SongEnd { finished, next, previous, quit, stopped, noDevice, failed };
 
@@ -51,6 +51,7 @@ struct Session {
     uint32_t playerMsAtKnown = 0;
     std::optional<SongEnd> end;
     bool helpShown = false;
+    int soloChannel = -1;  // the channel heard alone, or -1
 };
 
 uint32_t NowMs(const Session& session) {
@@ -80,6 +81,7 @@ void JumpTo(std::optional<uint32_t> order) {
 void ToggleMute(Session& session, int channel) {
     if (static_cast<uint32_t>(channel) >= session.timeline.channels) return;
     session.status.mutedChannels ^= uint64_t{1} << channel;
+    session.soloChannel = -1;
     modplayer::SetMutedChannels(session.status.mutedChannels);
 }
 
@@ -90,7 +92,9 @@ void ToggleSolo(Session& session, int channel) {
     const uint64_t all = channels >= 64 ? ~uint64_t{0} : (uint64_t{1} << channels) - 1;
     const uint64_t others = all & ~(uint64_t{1} << channel);
     uint64_t& muted = session.status.mutedChannels;
-    muted = muted == others ? 0 : others;
+    const bool again = session.soloChannel == channel;
+    muted = again ? 0 : others;
+    session.soloChannel = again ? -1 : channel;
     modplayer::SetMutedChannels(muted);
 }
 

@@ -17,12 +17,13 @@ constexpr std::string_view kSoloKeys = "!@#$%^&*()";
 
 bool IsFinalByte(char c) { return c >= '@' && c <= '~'; }
 
-// Arrows with a modifier come as ESC [ 1 ; m X, m being 2 and up.
+// Arrows with a modifier come as ESC [ 1 ; m X, m being 2 and up. Up and
+// Down change songs, Up to the next one.
 bool HasModifier(std::string_view parameters) { return parameters.find(';') != std::string_view::npos; }
 
 void AddArrow(char final, bool modified, std::vector<Key>& keys) {
-    if (final == 'A') keys.push_back(Key::previousSong);
-    if (final == 'B') keys.push_back(Key::nextSong);
+    if (final == 'A') keys.push_back(Key::nextSong);
+    if (final == 'B') keys.push_back(Key::previousSong);
     if (final == 'C') keys.push_back(modified ? Key::seekForward : Key::nextOrder);
     if (final == 'D') keys.push_back(modified ? Key::seekBack : Key::previousOrder);
 }

@@ -300,7 +300,7 @@ TEST(ModplayKeys, BytesFromTheTerminalBecomeKeys) {
         {"\x1b[D\x1b[C", {Key::previousOrder, Key::nextOrder}},
         {"\x1bOC", {Key::nextOrder}},
         {"\x1b[H\x1b[2~ x", {Key::pause}},  // other sequences and keys mean nothing
-        {"\x1b[A\x1b[B\x1b[1;5B", {Key::previousSong, Key::nextSong, Key::nextSong}},
+        {"\x1b[A\x1b[B\x1b[1;5B", {Key::nextSong, Key::previousSong, Key::previousSong}},
         {"np", {Key::nextSong, Key::previousSong}},
         {"\x1b[1;2C\x1b[1;5D\x1b\x1b[C\x1b[1;3D", {Key::seekForward, Key::seekBack, Key::seekForward, Key::seekBack}},
         {"hl?", {Key::seekBack, Key::seekForward, Key::help}},
