@@ -1,8 +1,9 @@
-// The things modplay does with a module. Each returns the exit status.
+// The things modplay does with modules. Each returns the exit status.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "options.h"
 
@@ -22,10 +23,16 @@ int RunRender(const Options& options);
 int RunPlay(const Options& options);
 
 // Prints "modplay: WHAT: PROBLEM" on standard error.
-void ReportError(const std::string& what, const char* problem);
+void ReportError(const std::string& what, const std::string& problem);
 
 // Exit status for a module that cannot be used: says why on standard error.
 // A file that cannot be opened is told apart from one that is not an XM module.
 int ReportModuleFailure(const std::string& path);
+
+// Prints "modplay: PROBLEM" and where to find help; the usage exit status.
+int ReportUsageError(const std::string& problem);
+
+// A file's bytes; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 }  // namespace modplay

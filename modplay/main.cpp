@@ -1,13 +1,15 @@
-// modplay: plays an XM module, prints what it holds or renders it to a WAV file.
+// modplay: plays XM modules, prints what they hold or renders them to files.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "commands.h"
 #include "options.h"
 
 namespace modplay {
 
-void ReportError(const std::string& what, const char* problem) {
-    std::fprintf(stderr, "modplay: %s: %s\n", what.c_str(), problem);
+void ReportError(const std::string& what, const std::string& problem) {
+    std::fprintf(stderr, "modplay: %s: %s\n", what.c_str(), problem.c_str());
 }
 
 int ReportModuleFailure(const std::string& path) {
@@ -21,25 +23,38 @@ int ReportModuleFailure(const std::string& path) {
     return kExitModuleFailed;
 }
 
+int ReportUsageError(const std::string& problem) {
+    std::fprintf(stderr, "modplay: %s\nTry 'modplay --help' for the usage.\n", problem.c_str());
+    return kExitUsage;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
 }  // namespace modplay
 
 int main(int argc, char** argv) {
     using namespace modplay;
-    const std::optional<Options> options = ParseOptions(argc, argv);
-    if (!options) {
-        std::fputs(kUsage, stderr);
-        return kExitUsage;
-    }
-    switch (options->command) {
+    const ParsedCommandLine parsed = ParseOptions(argc, argv);
+    if (!parsed.options) return ReportUsageError(parsed.error);
+    const Options& options = *parsed.options;
+    switch (options.command) {
         case Command::help:
             std::fputs(kUsage, stdout);
             return kExitOk;
+        case Command::version:
+            std::printf("%s\n", kVersion);
+            return kExitOk;
         case Command::info:
-            return RunInfo(*options);
+            return RunInfo(options);
         case Command::render:
-            return RunRender(*options);
+            return RunRender(options);
         case Command::play:
-            return RunPlay(*options);
+            return RunPlay(options);
     }
     return kExitUsage;
 }

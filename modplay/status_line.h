@@ -13,6 +13,16 @@ struct PlayStatus {
     uint32_t levels = 0;  // left << 16 | right, each 0..32767
     uint32_t volume = 25;  // 0..25
     bool paused = false;
+    // What the song as a whole holds; 0 where it is not known.
+    uint32_t songLength = 0;   // orders
+    uint32_t patternRows = 0;  // rows of the pattern at `position`
+    uint32_t totalMs = 0;      // one pass
+    bool endless = false;      // the song never ends: no total time
+    uint32_t speed = 0;
+    uint32_t bpm = 0;
+    uint64_t mutedChannels = 0;  // bit c: channel c + 1 is silent
+    uint32_t songNumber = 0;     // 1-based; 0: the only song
+    uint32_t songCount = 0;
 };
 
 inline constexpr int kMeterCells = 16;
@@ -24,7 +34,12 @@ int MeterCells(uint32_t level);
 // "m:ss" for elapsed time; minutes grow as they need.
 std::string FormatTime(uint32_t ms);
 
-// Title, order/row, time, volume, a mark while paused, both meters.
+// Bytes from a module or a file name made fit for a terminal: control and
+// other non-ASCII bytes become '?', trailing spaces go.
+std::string PrintableText(const std::string& text);
+
+// Song number, title, order/row of the song, time of the total, speed and
+// BPM, volume, muted channels, a mark while paused, both meters.
 std::string FormatStatus(const PlayStatus& status);
 
 }  // namespace modplay

@@ -1,5 +1,5 @@
 // The terminal during live playback: keys read one by one without echo,
-// and the settings given back however playback ends.
+// and the settings given back however playback ends or stops.
 #pragma once
 
 #include <termios.h>
@@ -10,35 +10,66 @@
 
 namespace modplay {
 
-enum class Key { pause, volumeUp, volumeDown, previousOrder, nextOrder, quit };
+enum class Key {
+    pause,
+    volumeUp,
+    volumeDown,
+    previousOrder,
+    nextOrder,
+    quit,
+    seekBack,
+    seekForward,
+    previousSong,
+    nextSong,
+    help,
+    // Channels 1 to 10, one key each: the channel's number plus these.
+    mute1 = 100,
+    solo1 = 200,
+};
+
+inline constexpr int kChannelKeys = 10;
+
+// The channel (0-based) that a mute or solo key names, or -1.
+int MutedChannel(Key key);
+int SoloChannel(Key key);
 
 // The keys that a run of bytes from the terminal holds. Escape sequences
-// other than the left and right arrows are skipped; an Escape that no
-// sequence follows is the Escape key.
+// other than the arrows are skipped; an arrow with Shift, Ctrl or Alt (or
+// after an Escape of its own) seeks; an Escape that no sequence follows is
+// the Escape key.
 std::vector<Key> DecodeKeys(std::string_view bytes);
 
-// Puts a terminal into raw mode (no line buffering, no echo, reads that
-// return at once) and restores its settings when destroyed. Signals from
-// the keyboard stay on, so Ctrl-C arrives as SIGINT.
+// The controlling terminal of the process (opened by name, so it serves
+// whatever standard input and output are) put into raw mode: no line
+// buffering, no echo, reads that return at once. Signals from the keyboard
+// stay on, so Ctrl-C arrives as SIGINT. Raw mode is taken only while the
+// process is in the terminal's foreground, and the settings are given back
+// on Restore and when destroyed.
 class RawTerminal {
 public:
-    explicit RawTerminal(int fd);
+    RawTerminal();
     ~RawTerminal();
     RawTerminal(const RawTerminal&) = delete;
     RawTerminal& operator=(const RawTerminal&) = delete;
 
-    bool active() const { return active_; }
+    // There is a controlling terminal.
+    bool present() const { return fd_ >= 0; }
+    bool InForeground() const;
+    // Raw mode again, after a Restore or on coming back to the foreground.
+    void EnterRaw();
+    void Restore();
     // Waits up to `timeoutMs` for input and returns what has arrived, or
     // nothing; a signal ends the wait early.
     std::string ReadAvailable(int timeoutMs) const;
+    // Writes to the terminal when the process is in its foreground.
+    void Show(const std::string& text) const;
+    int Columns() const;
 
 private:
-    int fd_;
-    bool active_ = false;
-    termios saved_{};
+    int fd_ = -1;
+    bool raw_ = false;
+    bool saved_ = false;
+    termios settings_{};
 };
-
-// Columns of the terminal on `fd`, or 80 when it does not say.
-int TerminalColumns(int fd);
 
 }  // namespace modplay

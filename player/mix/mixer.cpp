@@ -1,5 +1,7 @@
 #include "mix/mixer.h"
 
+#include <cstring>
+
 #include "mix/mixer_avx2.h"
 #include "play/player_state.h"
 #include "play/song.h"
@@ -288,7 +290,15 @@ void MixVoices(uint32_t firstFrame, uint32_t frameCount) {
     // Never write past the end of the block, whatever the caller asks.
     if (frameCount > kBlockFrames - firstFrame) frameCount = kBlockFrames - firstFrame;
     int64_t* out = MixBuffer + 2 * firstFrame;
-    for (uint32_t i = 0; i < 2 * song.channelCount; ++i) MixVoice(song.voices[i], out, frameCount);
+    // A muted channel's voices still run, into a buffer nobody hears, so
+    // they are where they should be when the channel is heard again.
+    static int64_t unheard[2 * kBlockFrames];
+    const uint64_t muted = mutedChannels.load(std::memory_order_relaxed);
+    if (muted != 0) std::memset(unheard, 0, sizeof unheard);
+    for (uint32_t i = 0; i < 2 * song.channelCount; ++i) {
+        const bool silent = i / 2 < 64 && (muted >> (i / 2) & 1) != 0;
+        MixVoice(song.voices[i], silent ? unheard : out, frameCount);
+    }
 }
 
 }  // namespace modplayer

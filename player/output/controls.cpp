@@ -26,6 +26,12 @@ const BlockEntry& SoundingEntry() {
 
 }  // namespace
 
+namespace modplayer {
+
+void SetMutedChannels(uint64_t mask) { mutedChannels.store(mask, std::memory_order_relaxed); }
+
+}  // namespace modplayer
+
 extern "C" {
 
 void ModPause(void) { paused = 1; }

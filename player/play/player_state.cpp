@@ -32,6 +32,7 @@ std::atomic<uint32_t> renderBlock;
 std::atomic<uint32_t> stopRequest;
 std::atomic<uint8_t> paused;
 std::atomic<uint32_t> outputVolume;
+std::atomic<uint64_t> mutedChannels;
 BlockInfoRecord BlockInfo;
 
 }  // namespace modplayer

@@ -81,6 +81,7 @@ extern std::atomic<uint32_t> renderBlock;  // next ring block to render, 0..15
 extern std::atomic<uint32_t> stopRequest;
 extern std::atomic<uint8_t> paused;
 extern std::atomic<uint32_t> outputVolume;  // 1..32768; 0 only before first set
+extern std::atomic<uint64_t> mutedChannels;  // bit c: channel c is not mixed in
 
 struct BlockEntry {
     std::atomic<uint32_t> levels;        // left << 16 | right of the block before this one

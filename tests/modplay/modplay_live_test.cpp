@@ -81,6 +81,9 @@ Child Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // Without a controlling terminal, as a service or a pipeline
+        // started from elsewhere would be.
+        setsid();
         const int in = open("/dev/null", O_RDONLY);
         const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -93,7 +96,8 @@ Child Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     return {pid, out, err};
 }
 
-// The exit status, or -1 when the child died otherwise or outlived `bound`
+// The exit status (128 + the signal for a child ended by one), or -1 when
+// the child or outlived `bound`
 // (it is then killed: a hang must fail the test, not stall it).
 int WaitFor(const Child& child, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
@@ -106,6 +110,7 @@ int WaitFor(const Child& child, std::chrono::milliseconds bound) {
         }
         std::this_thread::sleep_for(10ms);
     }
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
@@ -124,7 +129,7 @@ constexpr std::chrono::milliseconds kHangBound = 120s;
 // it offline; from the first sound on, the card got the render exactly.
 void ExpectLiveEqualsRender(const std::string& module, const std::string& raw, const std::string& wav,
                             const std::string& out, const std::string& err, const char* blockDelayMs) {
-    const Child render = Spawn({"--render", wav, module}, {}, out, err);
+    const Child render = Spawn({"--force", "--render", wav, module}, {}, out, err);
     ASSERT_EQ(WaitFor(render, kHangBound), 0) << ReadFile(err);
     const Child live = Spawn({"--no-loop", module},
                              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw,
@@ -193,13 +198,14 @@ TEST_F(ModplayLive, WithoutTerminalPlaysOnceAndExits) {
     }
 }
 
-TEST_F(ModplayLive, StopSignalsEndPlaybackWithSuccess) {
+// The status tells a shell loop that the user stopped it.
+TEST_F(ModplayLive, StopSignalsEndPlaybackWithTheSignalsStatus) {
     // 64 rows of six ticks, eight times over: about a minute.
     xmw::ModuleDef module = SongOfRows(64);
     module.speed = 6;
     module.orders = std::vector<uint8_t>(8, 0);
     const std::string path = WriteModule("minute.xm", module);
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal));
         const std::string raw = Temp("signal.raw");
         std::remove(raw.c_str());
@@ -210,7 +216,7 @@ TEST_F(ModplayLive, StopSignalsEndPlaybackWithSuccess) {
         while (ReadFile(raw).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
         kill(child.pid, signal);
         // Far less than the song: the signal, not the end, stopped it.
-        EXPECT_EQ(WaitFor(child, 20s), 0) << ReadFile(child.err);
+        EXPECT_EQ(WaitFor(child, 20s), 128 + signal) << ReadFile(child.err);
     }
 }
 
@@ -251,12 +257,35 @@ TEST(ModplayStatusLine, LineShowsTitlePlaceTimeVolumeAndMeters) {
     };
     const Case cases[] = {
         {{"walk", 3 << 16 | 12, 83000, 32767 << 16 | 2048, 25, false},
-         "walk  003/12  1:23  vol 25  L ################ R ########........"},
-        {{"", 0, 0, 0, 0, true}, "(untitled)  000/00  0:00  vol  0  [paused]  L ................ R ................"},
+         "walk  003 12  1:23  vol 25  L ################ R ########........"},
+        {{"", 0, 0, 0, 0, true}, "(untitled)  000 00  0:00  vol  0  [paused]  L ................ R ................"},
         {{std::string("a\tb\0c  ", 7), 1, 1000, 0, 7, false},
-         "a?b?c  000/01  0:01  vol  7  L ................ R ................"},
+         "a?b?c  000 01  0:01  vol  7  L ................ R ................"},
     };
     for (const Case& c : cases) EXPECT_EQ(modplay::FormatStatus(c.status), c.line);
+}
+
+// With what the song as a whole holds: order of the song length, row of
+// the pattern's rows, time of the total, speed and BPM, muted channels,
+// which song of how many.
+TEST(ModplayStatusLine, LineShowsTotalsTempoMutesAndSongNumber) {
+    modplay::PlayStatus status{"walk", 3 << 16 | 12, 83000, 0, 25, false};
+    status.songLength = 12;
+    status.patternRows = 64;
+    status.totalMs = 225000;
+    status.speed = 6;
+    status.bpm = 125;
+    EXPECT_EQ(modplay::FormatStatus(status),
+              "walk  003/012 12/64  1:23/3:45  spd 6 bpm 125  vol 25  L ................ R ................");
+    status.mutedChannels = 0b1000000101;
+    status.songNumber = 2;
+    status.songCount = 5;
+    status.paused = true;
+    EXPECT_EQ(modplay::FormatStatus(status),
+              "[2/5] walk  003/012 12/64  1:23/3:45  spd 6 bpm 125  vol 25  mute 1,3,10  [paused]  L "
+              "................ R ................");
+    status.endless = true;
+    EXPECT_NE(modplay::FormatStatus(status).find("  1:23/endless  "), std::string::npos);
 }
 
 TEST(ModplayKeys, BytesFromTheTerminalBecomeKeys) {
@@ -270,7 +299,14 @@ TEST(ModplayKeys, BytesFromTheTerminalBecomeKeys) {
         {"+=-_", {Key::volumeUp, Key::volumeUp, Key::volumeDown, Key::volumeDown}},
         {"\x1b[D\x1b[C", {Key::previousOrder, Key::nextOrder}},
         {"\x1bOC", {Key::nextOrder}},
-        {"\x1b[A\x1b[1;5B x", {Key::pause}},  // other sequences and keys mean nothing
+        {"\x1b[H\x1b[2~ x", {Key::pause}},  // other sequences and keys mean nothing
+        {"\x1b[A\x1b[B\x1b[1;5B", {Key::nextSong, Key::previousSong, Key::previousSong}},
+        {"np", {Key::nextSong, Key::previousSong}},
+        {"\x1b[1;2C\x1b[1;5D\x1b\x1b[C\x1b[1;3D", {Key::seekForward, Key::seekBack, Key::seekForward, Key::seekBack}},
+        {"hl?", {Key::seekBack, Key::seekForward, Key::help}},
+        {"190", {Key::mute1, static_cast<Key>(static_cast<int>(Key::mute1) + 8),
+                 static_cast<Key>(static_cast<int>(Key::mute1) + 9)}},
+        {"!)", {Key::solo1, static_cast<Key>(static_cast<int>(Key::solo1) + 9)}},
         {"q", {Key::quit}},
         {"Q", {Key::quit}},
         {"\x1b", {Key::quit}},

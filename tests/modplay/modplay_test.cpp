@@ -97,14 +97,18 @@ TEST_F(Modplay, InfoDescribesTheModule) {
     module.orders = {0, 1, 0};
     module.restartPosition = 1;
     module.flags = 0;
+    module.instruments[0].name = "square\x07";
+    module.instruments[0].samples[0].name = "wave";
     const std::string path = Temp("info.xm");
     WriteFile(path, xmw::WriteXm(module));
     const RunResult run = RunModplay({"--info", path});
     EXPECT_EQ(run.status, 0) << run.err;
     // 20 rows of 4 ticks of 800 frames, then the restart returns to order 1.
-    EXPECT_EQ(run.out,
-              "title: info fixture\nchannels: 3\npatterns: 2\ninstruments: 1\nlength: 3\nrestart: 1\n"
-              "speed: 4\nbpm: 150\nfrequencies: amiga\nduration: 1.333\n");
+    EXPECT_EQ(run.out, "file: " + path + "\nsize: " + std::to_string(ReadFile(path).size()) +
+                           " bytes\ntitle: info fixture\ntracker: " + module.tracker +
+                           "\nchannels: 3\npatterns: 2\ninstruments: 1\nsamples: 1\nlength: 3\nrestart: 1\n"
+                           "speed: 4\nbpm: 150\nfrequencies: amiga\nduration: 1.333\nloops forever: no\n"
+                           "instrument 1: square?\n  sample 1: wave\n");
 }
 
 TEST_F(Modplay, RenderWithoutLengthWritesOnePassAndItsPositions) {
@@ -155,12 +159,12 @@ TEST_P(ModplayBadUsage, ExitsWithTwoAndTellsHowToUseIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModplayBadUsage,
     ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--no-loop"},
-                      std::vector<std::string>{"a.xm", "b.xm"},
+                      std::vector<std::string>{"--repeat", "x", "a.xm"},
                       std::vector<std::string>{"--seconds", "1", "a.xm"},
                       std::vector<std::string>{"--positions", "p.txt", "a.xm"},
                       std::vector<std::string>{"--info"}, std::vector<std::string>{"--render"},
                       std::vector<std::string>{"--render", "out.wav"},
-                      std::vector<std::string>{"--info", "a.xm", "b.xm"},
+                      std::vector<std::string>{"--info", "--shuffle", "a.xm", "b.xm"},
                       std::vector<std::string>{"--info", "--render", "out.wav", "a.xm"},
                       std::vector<std::string>{"--info", "--no-loop", "a.xm"},
                       std::vector<std::string>{"--bogus", "a.xm"},
@@ -171,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Modplay, HelpGoesToStandardOutput) {
     const RunResult run = RunModplay({"--help"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("usage: modplay --info FILE"), std::string::npos);
-    EXPECT_NE(run.out.find("--render OUT.wav"), std::string::npos);
-    EXPECT_NE(run.out.find("modplay [--no-loop] FILE"), std::string::npos);
+    EXPECT_NE(run.out.find("usage: modplay [OPTIONS] FILE|FOLDER..."), std::string::npos);
+    EXPECT_NE(run.out.find("modplay --info FILE|FOLDER..."), std::string::npos);
+    EXPECT_NE(run.out.find("--render OUT"), std::string::npos);
     for (const char* key : {"space", "+ and -", "left/right", "q or Escape"})
         EXPECT_NE(run.out.find(key), std::string::npos) << key;
 }

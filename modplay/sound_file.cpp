@@ -1,0 +1,169 @@
+#include "sound_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace modplay {
+
+namespace {
+
+constexpr uint32_t kSampleRate = 48000;
+constexpr uint16_t kChannels = 2;
+constexpr uint16_t kBytesPerSample = 2;
+constexpr uint32_t kWavHeaderBytes = 44;
+// Sizes that common readers take as "to the end of the stream".
+constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+// The header of a WAV file whose length is told before its data.
+std::vector<uint8_t> StreamedWavHeader(uint64_t frames) {
+    const uint64_t dataBytes = frames == kUnknownLength ? kUnknownSize : frames * kChannels * kBytesPerSample;
+    const bool fits = dataBytes <= kUnknownSize - (kWavHeaderBytes - 8);
+    std::vector<uint8_t> out;
+    PutTag(out, "RIFF");
+    Put32(out, fits ? static_cast<uint32_t>(kWavHeaderBytes - 8 + dataBytes) : kUnknownSize);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    Put32(out, 16);
+    Put16(out, 1);  // PCM
+    Put16(out, kChannels);
+    Put32(out, kSampleRate);
+    Put32(out, kSampleRate * kChannels * kBytesPerSample);
+    Put16(out, kChannels * kBytesPerSample);
+    Put16(out, 8 * kBytesPerSample);
+    PutTag(out, "data");
+    Put32(out, fits ? static_cast<uint32_t>(dataBytes) : kUnknownSize);
+    return out;
+}
+
+int SndfileFormat(SoundFormat format) {
+    switch (format) {
+        case SoundFormat::flac:
+            return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        case SoundFormat::ogg:
+            return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        default:
+            return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    }
+}
+
+bool Seekable(int fd) { return lseek(fd, 0, SEEK_CUR) != -1; }
+
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+std::optional<SoundFormat> FormatOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return SoundFormat::wav;
+    const std::string extension = Lowered(path.substr(dot + 1));
+    if (extension == "wav") return SoundFormat::wav;
+    if (extension == "flac") return SoundFormat::flac;
+    if (extension == "ogg" || extension == "oga") return SoundFormat::ogg;
+    if (extension == "raw" || extension == "pcm") return SoundFormat::raw;
+    return std::nullopt;
+}
+
+const char* ExtensionOf(SoundFormat format) {
+    switch (format) {
+        case SoundFormat::flac:
+            return ".flac";
+        case SoundFormat::ogg:
+            return ".ogg";
+        case SoundFormat::raw:
+            return ".raw";
+        default:
+            return ".wav";
+    }
+}
+
+bool SoundFile::Open(const std::string& path, SoundFormat format, uint64_t plannedFrames, std::string& error) {
+    if (path == "-") {
+        fd_ = STDOUT_FILENO;
+    } else {
+        fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ownsFd_ = fd_ >= 0;
+    }
+    if (fd_ < 0) {
+        error = std::string("cannot create: ") + std::strerror(errno);
+        return false;
+    }
+    if (format == SoundFormat::raw) return true;
+    if (format == SoundFormat::wav && !Seekable(fd_)) {
+        const std::vector<uint8_t> header = StreamedWavHeader(plannedFrames);
+        WriteBytes(header.data(), header.size());
+        streamedHeader_ = plannedFrames != kUnknownLength;
+        return true;
+    }
+    SF_INFO info{};
+    info.samplerate = kSampleRate;
+    info.channels = kChannels;
+    info.format = SndfileFormat(format);
+    sndfile_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
+    if (sndfile_ == nullptr) error = std::string("cannot create: ") + sf_strerror(nullptr);
+    return sndfile_ != nullptr;
+}
+
+void SoundFile::WriteBytes(const void* bytes, std::size_t count) {
+    const char* at = static_cast<const char*>(bytes);
+    while (count > 0 && !failed_) {
+        const ssize_t written = write(fd_, at, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            failed_ = true;
+            return;
+        }
+        at += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+void SoundFile::Write(const int16_t* frames, uint32_t frameCount) {
+    if (failed_) return;
+    if (sndfile_ != nullptr) {
+        if (sf_writef_short(sndfile_, frames, frameCount) != frameCount) failed_ = true;
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(std::size_t{frameCount} * kChannels * kBytesPerSample);
+    for (uint32_t i = 0; i < frameCount * kChannels; ++i) Put16(bytes, static_cast<uint16_t>(frames[i]));
+    WriteBytes(bytes.data(), bytes.size());
+}
+
+bool SoundFile::Finish() {
+    if (sndfile_ != nullptr && sf_close(sndfile_) != 0) failed_ = true;
+    sndfile_ = nullptr;
+    if (ownsFd_ && close(fd_) != 0) failed_ = true;
+    ownsFd_ = false;
+    fd_ = -1;
+    return !failed_;
+}
+
+SoundFile::~SoundFile() {
+    if (sndfile_ != nullptr) sf_close(sndfile_);
+    if (ownsFd_) close(fd_);
+}
+
+}  // namespace modplay

@@ -1,0 +1,52 @@
+// Writes 48000 Hz 16-bit stereo sound to a file in the format its name
+// asks for: WAV, FLAC and Ogg Vorbis through libsndfile, or headerless PCM.
+// "-" is standard output. Where the output cannot seek back (a pipe), a
+// WAV header is written first with the length given in advance.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace modplay {
+
+enum class SoundFormat { wav, flac, ogg, raw };
+
+// The format the extension of `path` names (letter case aside); empty for
+// an extension that names none. A name without extension, and "-", is WAV.
+std::optional<SoundFormat> FormatOf(const std::string& path);
+const char* ExtensionOf(SoundFormat format);
+
+inline constexpr uint64_t kUnknownLength = ~uint64_t{0};
+
+class SoundFile {
+public:
+    SoundFile() = default;
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+    ~SoundFile();
+
+    // `plannedFrames` is how many frames will be written, or kUnknownLength.
+    // False with `error` set when the output cannot be made.
+    bool Open(const std::string& path, SoundFormat format, uint64_t plannedFrames, std::string& error);
+    // `frameCount` interleaved left/right frames.
+    void Write(const int16_t* frames, uint32_t frameCount);
+    // True when the output must get exactly the planned frames: a streamed
+    // WAV whose header already says how many.
+    bool NeedsPlannedLength() const { return streamedHeader_; }
+    // Closes the output; false if anything failed.
+    bool Finish();
+
+private:
+    void WriteBytes(const void* bytes, std::size_t count);
+
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    SNDFILE* sndfile_ = nullptr;
+    bool streamedHeader_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace modplay
