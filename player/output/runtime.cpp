@@ -48,8 +48,8 @@ void CloseDevice() {
     if (device == nullptr) return;
     waveOut = nullptr;
     const AudioBackend& audio = CurrentAudioBackend();
-    audio.reset(device);
-    audio.unprepare(device);
+    audio.stop(device);
+    audio.detachRing(device);
     audio.close(device);
 }
 
@@ -164,12 +164,12 @@ void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool on
     const AudioBackend& audio = CurrentAudioBackend();
     waveOut = audio.open();
     if (!LoadSong(source, length, flags)) return Fail();
-    if (waveOut != nullptr) audio.prepare(waveOut, RingBuffer, kRingBytes);
+    if (waveOut != nullptr) audio.attachRing(waveOut, RingBuffer, kRingBytes);
     do {
         RenderAndWatchForEnd();
     } while (renderBlock != 0);
     stopRequest = 0;
-    if (waveOut == nullptr || !audio.write(waveOut)) return Fail();
+    if (waveOut == nullptr || !audio.start(waveOut)) return Fail();
     if (!StartOutputThread(RunOutput)) return Fail();
     return &waveOut;
 }
