@@ -150,9 +150,9 @@ bool PlaybackEnded() { return playbackEnded; }
 
 void SetStopWaitBound(std::chrono::milliseconds bound) { stopWaitBound = bound; }
 
-void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool onePass) {
+void* StartPlayback(const void* module, uint32_t length, uint32_t flags, bool onePass) {
     TearDown();
-    if (source == nullptr || OutputThreadExists()) return nullptr;
+    if (module == nullptr || OutputThreadExists()) return nullptr;
     endAfterOnePass = onePass;
     if (onePass) {
         flags |= mfNoLoop;
@@ -163,7 +163,7 @@ void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool on
     if (outputVolume == 0) outputVolume = 32768;
     const AudioBackend& audio = CurrentAudioBackend();
     waveOut = audio.open();
-    if (!LoadSong(source, length, flags)) return Fail();
+    if (!LoadSong(module, length, flags)) return Fail();
     if (waveOut != nullptr) audio.attachRing(waveOut, RingBuffer, kRingBytes);
     do {
         RenderAndWatchForEnd();

@@ -28,6 +28,6 @@ bool PlaybackEnded();
 // ModPlay; with `onePass` the song ends where the offline renderer ends it,
 // at the end of its first pass (see one_pass.h), so a song that loops by a
 // jump ends as well. A jump asked for by ModJumpToOrder begins a new pass.
-void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool onePass);
+void* StartPlayback(const void* module, uint32_t length, uint32_t flags, bool onePass);
 
 }  // namespace modplayer
