@@ -33,6 +33,6 @@ bool PlaybackEnded();
 // rendered block and lasts until changed.
 void SetMutedChannels(uint64_t mask);
 
-void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool onePass);
+void* StartPlayback(const void* module, uint32_t length, uint32_t flags, bool onePass);
 
 }  // namespace modplayer
