@@ -1,0 +1,124 @@
+// Multi retrig, retrigger, tremor, tremolo and the volume slides, each in a
+// small module rendered by our player and by libopenmpt.
+#include "rule_fixtures.h"
+
+using namespace rules;
+
+namespace {
+
+class Retrig : public testing::TestWithParam<RuleCase> {};
+TEST_P(Retrig, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
+
+// A burst shows each restart in the first window of its tick.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Retrig,
+    testing::Values(
+        // The counter counts the row tick too and runs on across rows: R02
+        // fires on ticks 1, 3 and 5, then on the next row's ticks 1, 3, 5.
+        RuleCase{.name = "MultiRetrigCountsEveryTickAcrossRows", .pending = true,
+                 .module = {.rows = 4,
+                            .cells = {{0, Cell(kC4, 1, 0, kMultiRetrig, 0x02)},
+                                      {1, Effect(kMultiRetrig, 0x03)},
+                                      {2, Effect(kMultiRetrig, 0x00, 0x30)},
+                                      {3, Effect(kMultiRetrig, 0x00)}},
+                            .instruments = {Instrument(Burst())}}},
+        // The volume table, limited to 0..64.
+        RuleCase{.name = "MultiRetrigVolumeTableIsLimited", .pending = true,
+                 .module = {.rows = 10,
+                            .cells = {{0, Cell(kC4, 1, 0x30, kMultiRetrig, 0xF1)},
+                                      {1, Effect(kMultiRetrig, 0x61)},
+                                      {2, Effect(kMultiRetrig, 0x71)},
+                                      {3, Effect(kMultiRetrig, 0xE1)},
+                                      {4, Effect(kMultiRetrig, 0xD1)},
+                                      {5, Effect(kMultiRetrig, 0x51)},
+                                      {6, Effect(kMultiRetrig, 0xC2)},
+                                      {7, Effect(kMultiRetrig, 0x52)},
+                                      {8, Effect(kMultiRetrig, 0x43)},
+                                      {9, Effect(kMultiRetrig, 0x13)}},
+                            .instruments = {Instrument(Square())}}},
+        // E90 restarts the note once, on the row tick.
+        RuleCase{.name = "E90RestartsOnTheRowTick", .pending = true,
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1)}, {2, Effect(kExtended, 0x90)}, {4, Effect(kExtended, 0x92)}},
+                            .instruments = {Instrument(Burst())}}}),
+    TestName);
+
+class Tremor : public testing::TestWithParam<RuleCase> {};
+TEST_P(Tremor, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Tremor,
+    testing::Values(RuleCase{.name = "CountsDownAfterTheRowTickAndItsSilenceStays", .pending = true,
+                             .module = {.rows = 9,
+                                        .cells = {{0, Cell(kC4, 1, 0, kTremor, 0x21)},
+                                                  {1, Effect(kTremor, 0x00)},
+                                                  {2, Effect(kTremor, 0x13)},
+                                                  {3, Effect(0, 0)},
+                                                  {4, Effect(kSetVolume, 0x30)},
+                                                  {5, Cell(0, 1, 0, kTremor, 0x11)},
+                                                  {6, Effect(kTremor, 0x11)},
+                                                  {7, Cell(0, 0, 0x20)}}}}),
+    TestName);
+
+class Tremolo : public testing::TestWithParam<RuleCase> {};
+TEST_P(Tremolo, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Tremolo,
+    testing::Values(RuleCase{.name = "KeepsItsOffsetOnTheRowTick", .pending = true,
+                             .module = {.rows = 6,
+                                        .cells = {{0, Cell(kC4, 1, 0x20, kTremolo, 0x48)},
+                                                  {1, Effect(kTremolo, 0x00)},
+                                                  {2, Effect(kTremolo, 0x00)},
+                                                  {3, Effect(0, 0)},
+                                                  {4, Effect(kVolumeSlide, 0x01)}}}},
+                    RuleCase{.name = "RampFollowsTheVibratoPosition", .pending = true,
+                             .module = {.rows = 6,
+                                        .cells = {{0, Cell(kC4, 1, 0x20, kExtended, 0x71)},
+                                                  {1, Effect(kTremolo, 0x88)},
+                                                  {2, Effect(kTremolo, 0x00)},
+                                                  {3, Effect(0x04, 0x40)},
+                                                  {4, Effect(kTremolo, 0x00)},
+                                                  {5, Effect(kTremolo, 0x00)}}}}),
+    TestName);
+
+class VolumeSlides : public testing::TestWithParam<RuleCase> {};
+TEST_P(VolumeSlides, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, VolumeSlides,
+    testing::Values(
+        RuleCase{.name = "EveryStepStaysWithin0To64", .pending = true,
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1, 0, kVolumeSlide, 0x10)},
+                                      {1, Effect(kVolumeSlide, 0x01)},
+                                      {2, Effect(kVolumeSlide, 0x0F)},
+                                      {3, Effect(kVolumeSlide, 0x0F)},
+                                      {4, Effect(kVolumeSlide, 0x20)},
+                                      {5, Effect(kExtended, 0xAF)},
+                                      {6, Effect(kExtended, 0xAF)},
+                                      {7, Effect(kExtended, 0xB1)}}}},
+        RuleCase{.name = "VolumeColumnSlidesStayWithin0To64", .pending = true,
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1, 0x7F)},
+                                      {1, Cell(0, 0, 0x61)},
+                                      {2, Cell(0, 0, 0x9F)},
+                                      {3, Cell(0, 0, 0x81)},
+                                      {4, Cell(0, 0, 0x6F)},
+                                      {5, Cell(0, 0, 0x72)}}}},
+        RuleCase{.name = "GlobalVolumeIsSetToAtMost64", .pending = true,
+                 .module = {.rows = 4,
+                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Effect(kGlobalVolume, 0x80)}}}},
+        // The volume column's slides act on the ticks after the row tick
+        // only.
+        RuleCase{.name = "VolumeColumnSlidesWaitForTheSecondTick", .pending = true,
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1, 0x30)},
+                                      {1, Cell(0, 0, 0x64)},
+                                      {2, Cell(0, 0, 0x73)},
+                                      {3, Cell(0, 0, 0xD8)},
+                                      {4, Cell(0, 0, 0xE4)}}},
+                 .checks = {.pan = true}}),
+    TestName);
+
+}  // namespace
