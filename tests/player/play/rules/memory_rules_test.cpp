@@ -73,12 +73,13 @@ TEST_P(EnvelopePosition, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); 
 INSTANTIATE_TEST_SUITE_P(
     Rules, EnvelopePosition,
     testing::Values(
-        // L08 lands on the sustain point at tick 8 and holds there.
+        // L08 carries the envelope past its sustain point at 0, where it
+        // runs down; L00 lands on that point again and holds there.
         RuleCase{.name = "LandingOnAPointReachesIt", .pending = true,
                  .module = {.rows = 6,
-                            .cells = {{0, Cell(kC4, 1)}, {1, Effect(kEnvelopePosition, 0x08)}, {3, Effect(kEnvelopePosition, 0x04)}},
+                            .cells = {{0, Cell(kC4, 1)}, {1, Effect(kEnvelopePosition, 0x08)}, {3, Effect(kEnvelopePosition, 0x00)}},
                             .instruments = {WithVolumeEnvelope(Instrument(Square()),
-                                                               Envelope({{0, 64}, {8, 32}, {16, 0}}, 1))}}},
+                                                               Envelope({{0, 64}, {16, 0}}, 0))}}},
         // With the volume envelope's sustain flag, L moves the panning
         // envelope too.
         RuleCase{.name = "MovesThePanningEnvelopeWithTheVolumeSustainFlag", .pending = true,

@@ -33,9 +33,9 @@ inline xmw::SampleDef Square(uint8_t volume = 64, uint8_t panning = 128, int8_t 
 }
 
 // A square wave that plays once, `frames` long, with no loop: at C-4 a
-// burst of 250 frames fills a little over half a tick, so a restart shows in
+// burst of 200 frames fills half a tick, so a restart shows in
 // the first window of its tick and the last window stays quiet.
-inline xmw::SampleDef Burst(uint32_t frames = 250) {
+inline xmw::SampleDef Burst(uint32_t frames = 200) {
     std::vector<int8_t> wave(frames);
     for (uint32_t i = 0; i < frames; ++i) wave[i] = static_cast<int8_t>((i / 32) % 2 == 0 ? 100 : -100);
     xmw::SampleDef sample;

@@ -138,15 +138,13 @@ std::vector<Level> WindowLevels(const std::vector<int16_t>& frames, bool openmpt
     return levels;
 }
 
-bool IsLastWindow(size_t window) { return window % kWindowsPerTick == kWindowsPerTick - 1; }
+bool Compared(size_t window, const Checks& checks) { return (checks.windows >> (window % kWindowsPerTick)) & 1; }
 
-// libopenmpt glides to a new stereo position over the tick where we step to
-// it, so positions are compared in the last window of each tick only.
-bool Agree(const Level& ours, const Level& openmpt, const Checks& checks, bool lastWindow) {
+bool Agree(const Level& ours, const Level& openmpt, const Checks& checks) {
     const double loudOurs = (ours.left + ours.right) / 2, loudTheirs = (openmpt.left + openmpt.right) / 2;
     if (std::abs(loudOurs - loudTheirs) > checks.tolerance) return false;
     if (loudOurs <= kQuiet || loudTheirs <= kQuiet) return true;
-    if (checks.pan && lastWindow && std::abs(StereoPosition(ours) - StereoPosition(openmpt)) > checks.tolerance) return false;
+    if (checks.pan && std::abs(StereoPosition(ours) - StereoPosition(openmpt)) > checks.tolerance) return false;
     if (checks.pitch &&
         std::abs(ours.frequency - openmpt.frequency) > checks.pitchTolerance * std::max(openmpt.frequency, 1.0))
         return false;
@@ -155,14 +153,14 @@ bool Agree(const Level& ours, const Level& openmpt, const Checks& checks, bool l
 
 std::string CompareLevels(const std::vector<Level>& ours, const std::vector<Level>& openmpt, const Checks& checks) {
     bool agree = ours.size() == openmpt.size();
-    for (size_t i = 0; agree && i < ours.size(); ++i) agree = Agree(ours[i], openmpt[i], checks, IsLastWindow(i));
+    for (size_t i = 0; agree && i < ours.size(); ++i) agree = !Compared(i, checks) || Agree(ours[i], openmpt[i], checks);
     if (agree) return {};
     std::string table = "tick.window    ours: L     R     Hz    libopenmpt: L     R     Hz\n";
     char line[160];
     for (size_t i = 0; i < std::max(ours.size(), openmpt.size()); ++i) {
         Level a = i < ours.size() ? ours[i] : Level{-1, -1}, b = i < openmpt.size() ? openmpt[i] : Level{-1, -1};
         std::snprintf(line, sizeof line, "%4zu.%zu%s  %5.3f %5.3f %7.1f    %5.3f %5.3f %7.1f\n", i / kWindowsPerTick,
-                      i % kWindowsPerTick, Agree(a, b, checks, IsLastWindow(i)) ? "  " : " *", a.left, a.right, a.frequency, b.left,
+                      i % kWindowsPerTick, !Compared(i, checks) || Agree(a, b, checks) ? "  " : " *", a.left, a.right, a.frequency, b.left,
                       b.right, b.frequency);
         table += line;
     }

@@ -38,9 +38,17 @@ std::vector<Level> WindowLevels(const std::vector<int16_t>& frames, bool openmpt
 // its own player's scale) agrees within `tolerance`, and, where `pan` is
 // asked for and the window is not quiet, its stereo position too; otherwise
 // a table of both renderings for the test's failure message.
+// Which windows of a tick are compared, one bit per window. libopenmpt
+// glides to a new volume or stereo position over much of a tick where we
+// step to it, so by default only the last window of each tick, where both
+// have arrived, is compared; a burst is heard in the first window only.
+inline constexpr uint8_t kFirstWindow = 1;
+inline constexpr uint8_t kLastWindow = 1 << (kWindowsPerTick - 1);
+
 // Where `pitch` is asked for, the frequencies of windows that are not quiet
 // must agree within `pitchTolerance` (a fraction of the frequency) as well.
 struct Checks {
+    uint8_t windows = kLastWindow;
     double tolerance = 0.03;
     bool pan = false;
     bool pitch = false;

@@ -21,7 +21,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       {1, Effect(kMultiRetrig, 0x03)},
                                       {2, Effect(kMultiRetrig, 0x00, 0x30)},
                                       {3, Effect(kMultiRetrig, 0x00)}},
-                            .instruments = {Instrument(Burst())}}},
+                            .instruments = {Instrument(Burst())}},
+                 .checks = {.windows = kFirstWindow}},
         // The volume table, limited to 0..64.
         RuleCase{.name = "MultiRetrigVolumeTableIsLimited", .pending = true,
                  .module = {.rows = 10,
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{.name = "E90RestartsOnTheRowTick", .pending = true,
                  .module = {.rows = 6,
                             .cells = {{0, Cell(kC4, 1)}, {2, Effect(kExtended, 0x90)}, {4, Effect(kExtended, 0x92)}},
-                            .instruments = {Instrument(Burst())}}}),
+                            .instruments = {Instrument(Burst())}},
+                 .checks = {.windows = kFirstWindow}}),
     TestName);
 
 class Tremor : public testing::TestWithParam<RuleCase> {};
