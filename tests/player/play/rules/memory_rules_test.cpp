@@ -58,13 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                   {10, Cell(kC4, 1, 0xF8, kSampleOffset, 0x03)},
                                                   {12, Cell(kC4, 1, 0, kSampleOffset, 0x00)}},
                                         .instruments = {Instrument(Burst(1024))}}},
+                    // The square wave's loop ends at frame 64, so 9 01 is past it.
                     RuleCase{.name = "AtOrPastTheEndStopsTheVoice", .pending = true,
                              .module = {.rows = 8,
                                         .cells = {{0, Cell(kC4, 1)},
-                                                  {2, Cell(kC4, 1, 0, kSampleOffset, 0x04)},
+                                                  {2, Cell(kC4, 1, 0, kSampleOffset, 0x01)},
                                                   {4, Cell(kC4, 1)},
-                                                  {6, Cell(kC4, 1, 0, kSampleOffset, 0x00)}},
-                                        .instruments = {Instrument(Burst(1024))}}}),
+                                                  {6, Cell(kC4, 1, 0, kSampleOffset, 0x00)}}}}),
     TestName);
 
 class EnvelopePosition : public testing::TestWithParam<RuleCase> {};

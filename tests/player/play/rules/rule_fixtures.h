@@ -33,11 +33,12 @@ inline xmw::SampleDef Square(uint8_t volume = 64, uint8_t panning = 128, int8_t 
 }
 
 // A square wave that plays once, `frames` long, with no loop: at C-4 a
-// burst of 200 frames fills half a tick, so a restart shows in
-// the first window of its tick and the last window stays quiet.
+// burst of 200 frames fills half a tick, so a restart shows in the first
+// window of its tick and the last window stays quiet. It ends on silent
+// frames, as libopenmpt smooths away the step of a sample that stops short.
 inline xmw::SampleDef Burst(uint32_t frames = 200) {
     std::vector<int8_t> wave(frames);
-    for (uint32_t i = 0; i < frames; ++i) wave[i] = static_cast<int8_t>((i / 32) % 2 == 0 ? 100 : -100);
+    for (uint32_t i = 0; i + 16 < frames; ++i) wave[i] = static_cast<int8_t>((i / 32) % 2 == 0 ? 100 : -100);
     xmw::SampleDef sample;
     sample.data = xmw::Delta8(wave);
     return sample;
