@@ -6,6 +6,7 @@
 
 #include "play/effects_extended.h"
 #include "play/envelope_position.h"
+#include "play/key_off.h"
 #include "play/sequencer.h"
 #include "play/voice_update.h"
 #include "play/volume_column.h"
@@ -14,7 +15,6 @@
 
 namespace modplayer {
 
-RememberedChannel remembered;
 bool positionJumpSeen;
 
 namespace {
@@ -218,6 +218,14 @@ void GlobalVolumeSlideTick(const EffectContext&) {
         AddWrapping(song.globalVolume, -Low(memory));
 }
 
+// --- K key off: K00 is a key-off in the note column (kReleasesKey); Kxx
+// releases the key on tick xx of the row, never when that is past the row
+// (tests: KeyOff KxxReleasesOnItsTick, KxxPastTheRowNeverReleases).
+
+void KeyOffTick(const EffectContext& c) {
+    if (c.param != 0 && TickInRow() == c.param) ReleaseKey(c.channel, c.instrument);
+}
+
 // --- L envelope position: moves the volume envelope to tick xx, as if it had
 // run there.
 
@@ -320,7 +328,7 @@ using Action = void (*)(const EffectContext&);
 
 // Traits: how an effect changes the sequencer's handling of its cell.
 constexpr uint8_t kSlidesToNote = 1;         // see EffectSlidesToNote
-constexpr uint8_t kReleasesKey = 2;          // see EffectReleasesKey
+constexpr uint8_t kReleasesKey = 2;          // with a parameter of 0, see EffectReleasesKey
 constexpr uint8_t kOffsetStaysInVolume = 4;  // the last volume offset stays once the effect stops
 
 struct EffectLine {
@@ -350,7 +358,7 @@ constexpr EffectLine kEffectTable[] = {
     {Effect::speedOrTempo, SpeedOrTempoRow, nullptr, 0},
     {Effect::globalVolume, GlobalVolumeRow, nullptr, 0},
     {Effect::globalVolumeSlide, GlobalVolumeSlideRow, GlobalVolumeSlideTick, 0},
-    {Effect::keyOff, nullptr, nullptr, kReleasesKey},
+    {Effect::keyOff, nullptr, KeyOffTick, kReleasesKey},
     {Effect::envelopePosition, EnvelopePositionRow, nullptr, 0},
     {Effect::panningSlide, PanningSlideRow, PanningSlideTick, 0},
     {Effect::multiRetrig, MultiRetrigRow, MultiRetrigTick, 0},
@@ -395,7 +403,11 @@ void EffectTick(const EffectContext& context) {
 
 bool EffectSlidesToNote(uint8_t effect) { return HasTrait(effect, kSlidesToNote); }
 
-bool EffectReleasesKey(uint8_t effect) { return HasTrait(effect, kReleasesKey); }
+bool EffectReleasesKey(uint8_t effect, uint8_t param) { return param == 0 && HasTrait(effect, kReleasesKey); }
+
+int32_t EffectCellDelay(uint8_t effect, uint8_t param) {
+    return effect == Effect::extended ? ExtendedCellDelay(param) : 0;
+}
 
 void EffectChanges(Channel& channel, uint8_t effect) {
     if (effect != channel.lastEffect && HasTrait(channel.lastEffect, kOffsetStaysInVolume))

@@ -18,9 +18,6 @@ using xm::ExtendedEffect;
 // The value y of Exy.
 uint8_t Y(const EffectContext& c) { return c.param & 0x0F; }
 
-// A control keeps its oscillator position when bit 2 or 3 is set.
-constexpr uint8_t keepPositionBits = 0x0C;
-
 // --- E1y, E2y fine portamento up and down, on the row tick only. Periods are
 // deliberately left unlimited here; the voice update copes with any period.
 
@@ -108,40 +105,8 @@ void NoteCutTick(const EffectContext& c) {
     c.channel.updateFlags |= updVolume;
 }
 
-// --- EDy note delay. On the row tick the cell's note stays read (note index,
-// note period, envelope reset) but the sounding note carries on untouched
-// until the delay tick; until then, and after it, the voice keeps its volume
-// and panning.
-
-void NoteDelayRow(const EffectContext& c) {
-    c.channel.period = remembered.period;
-    c.channel.volume = remembered.volume;
-    c.channel.panning = remembered.panning;
-    c.channel.updateFlags = 0;
-}
-
-// Starts the note the row tick held back, much as an instrument number would,
-// but the panning stays as it was put back. An envelope volume of 1..9 at
-// this moment starts the note silent.
-void StartDelayedNote(const EffectContext& c) {
-    Channel& channel = c.channel;
-    channel.fadeoutVolume = 65536;
-    channel.volume = c.sample.volume;
-    channel.envVolume = channel.envVolume > 9 ? 64 : 0;
-    ClearEnvelopeBlock(channel);
-    if ((channel.waveControl & keepPositionBits) == 0) channel.vibPos = 0;
-    if (((channel.waveControl >> 4) & keepPositionBits) == 0) channel.tremPos = 0;
-    channel.period = channel.notePeriod;
-    channel.updateFlags |= updTrigger | updVolume | updPeriod;
-    VolumeColumnRow(channel, c.volumeCommand);
-}
-
-void NoteDelayTick(const EffectContext& c) {
-    if (song.tick == Y(c))
-        StartDelayedNote(c);
-    else
-        c.channel.updateFlags = 0;
-}
+// --- EDy note delay: the sequencer holds the cell back until tick y
+// (ExtendedCellDelay).
 
 // --- EEy pattern delay: the row lasts y rows longer.
 
@@ -158,7 +123,7 @@ struct ExtendedLine {
 };
 
 // One line per command; E0, E3 (glissando control: no glissando) and EF do
-// nothing.
+// nothing, and ED is the sequencer's (ExtendedCellDelay).
 constexpr ExtendedLine kExtendedTable[] = {
     {ExtendedEffect::finePortamentoUp, FinePortamentoUpRow, nullptr},
     {ExtendedEffect::finePortamentoDown, FinePortamentoDownRow, nullptr},
@@ -171,7 +136,6 @@ constexpr ExtendedLine kExtendedTable[] = {
     {ExtendedEffect::fineVolumeSlideUp, FineVolumeSlideUpRow, nullptr},
     {ExtendedEffect::fineVolumeSlideDown, FineVolumeSlideDownRow, nullptr},
     {ExtendedEffect::noteCut, nullptr, NoteCutTick},
-    {ExtendedEffect::noteDelay, NoteDelayRow, NoteDelayTick},
     {ExtendedEffect::patternDelay, PatternDelayRow, nullptr},
 };
 
@@ -198,5 +162,7 @@ void ExtendedRow(const EffectContext& context) {
 void ExtendedTick(const EffectContext& context) {
     if (Action action = Lookup(context).onTicks) action(context);
 }
+
+int32_t ExtendedCellDelay(uint8_t param) { return (param >> 4) == ExtendedEffect::noteDelay ? param & 0x0F : 0; }
 
 }  // namespace modplayer

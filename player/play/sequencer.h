@@ -11,6 +11,9 @@ bool AdvanceTick();
 void ProcessRow();
 void ProcessTick();
 
+// The tick of the row, counted afresh in every repetition of a pattern delay.
+int32_t TickInRow();
+
 // The channel's current instrument and the sample its note selects
 // (emptySample when the map names nothing).
 const Instrument& ChannelInstrument(const Channel& channel);
@@ -23,7 +26,7 @@ void SetBpm(uint32_t bpm);
 int32_t ValidOrder(int32_t order);
 
 // Clears the channel's envelope runs and auto-vibrato and its key-off, as an
-// instrument number in a cell (or a delayed note) does.
+// instrument number in a cell (or a delayed cell's start) does.
 void ClearEnvelopeBlock(Channel& channel);
 
 }  // namespace modplayer

@@ -93,7 +93,8 @@ inline constexpr uint8_t updTrigger = 8;
 struct Channel {
     uint8_t noteIndex;        // 0..95, the last note taken from a cell
     uint8_t updateFlags;
-    uint8_t instrumentIndex;  // 0-based
+    uint8_t instrumentIndex;  // 0-based, the instrument of the note playing
+    uint8_t nextInstrument;   // 0-based, the last instrument number read: the next note's
     Voice* voice;             // the current voice of the channel's pair
     int32_t period;
     int32_t volume;        // 0..64 nominal, unclamped

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "play/voice_update.h"
+#include "play/xm_format.h"
 
 namespace modplayer {
 
@@ -107,25 +108,29 @@ void SetTargets(Voice& voice) {
 // first keeps the product inside 64 bits and changes no clamped result, as
 // the other factor is 0 or at least 1 in size. The envelope and fadeout are
 // held to their nominal ranges, so envelope levels above 64 cannot push the
-// voice beyond full volume.
-void UpdateVolume(const Channel& channel, Voice& voice) {
+// voice beyond full volume. An instrument without a volume envelope plays at
+// full envelope volume, whatever envelope the channel's last instrument left
+// (test: InstrumentAlone ResetsThePlayingInstrumentAndTheNextNoteTakesTheNewOne).
+void UpdateVolume(const Channel& channel, const Instrument& instrument, Voice& voice) {
     constexpr int64_t kFullScale = 255 * 64 * 64;
     const int64_t volume = std::clamp<int64_t>(static_cast<int64_t>(channel.volume) + channel.volumeOffset,
                                                -kFullScale, kFullScale);
     const int64_t global = std::clamp<int64_t>(song.globalVolume, -kFullScale, kFullScale);
     const int64_t scaled = std::clamp<int64_t>(volume * 255 * global, 0, kFullScale);
-    const int64_t envelope = std::clamp<int32_t>(channel.envVolume, 0, 64);
+    const int64_t envelope =
+        (instrument.volumeEnvelopeFlags & xm::envelopeOn) ? std::clamp<int32_t>(channel.envVolume, 0, 64) : 64;
     const int64_t fadeout = std::clamp<int32_t>(channel.fadeoutVolume, 0, 65536);
     voice.volume = static_cast<uint32_t>((scaled * envelope * fadeout) >> 35);
     SetTargets(voice);
 }
 
 // The envelope swings the panning at most as far as the nearer edge allows,
-// in steps of 32.
-void UpdatePanning(const Channel& channel, Voice& voice) {
+// in steps of 32; without a panning envelope it stays in the centre.
+void UpdatePanning(const Channel& channel, const Instrument& instrument, Voice& voice) {
     const int64_t panning = channel.panning;
+    const int64_t envelope = (instrument.panningEnvelopeFlags & xm::envelopeOn) ? channel.envPanning : 32;
     const int64_t reach = (128 - std::abs(panning - 128)) >> 5;
-    const int64_t swung = panning + (static_cast<int64_t>(channel.envPanning) - 32) * reach;
+    const int64_t swung = panning + (envelope - 32) * reach;
     voice.panning = static_cast<uint32_t>(std::clamp<int64_t>(swung, 0, 255));
     SetTargets(voice);
 }
@@ -157,8 +162,8 @@ void UpdateVoice(Channel& channel, Sample& sample, const Instrument& instrument)
     ApplyAutoVibrato(channel, instrument);
     if (channel.updateFlags & updTrigger) StartNote(channel, sample);
     Voice& voice = *channel.voice;
-    if (channel.updateFlags & updVolume) UpdateVolume(channel, voice);
-    if (channel.updateFlags & updPanning) UpdatePanning(channel, voice);
+    if (channel.updateFlags & updVolume) UpdateVolume(channel, instrument, voice);
+    if (channel.updateFlags & updPanning) UpdatePanning(channel, instrument, voice);
     if (channel.updateFlags & updPeriod) UpdatePitch(channel, voice);
 }
 

@@ -16,6 +16,8 @@ int32_t AmigaPeriod(int32_t realNote, const Sample& sample);
 enum class EnvelopeKind { volume, panning };
 
 void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind);
+// At a key release: freezes a panning envelope that holds at its sustain point.
+void HoldReleasedPanning(Channel& channel, const Instrument& instrument);
 
 // Once per channel per tick, after all of the tick's effects.
 void UpdateVoice(Channel& channel, Sample& sample, const Instrument& instrument);

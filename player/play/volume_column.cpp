@@ -58,6 +58,10 @@ void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
     }
 }
 
+void VolumeColumnDelayedStart(Channel& channel, uint8_t volumeCommand) {
+    if (SetsVolume(volumeCommand) || (volumeCommand >> 4) == VolumeCommand::panningSet) VolumeColumnRow(channel, volumeCommand);
+}
+
 // Only the plain slides, the vibrato and the tone portamento go on after the
 // row tick; the fine slides act once.
 void VolumeColumnTick(Channel& channel, uint8_t volumeCommand) {

@@ -67,7 +67,6 @@ protected:
         s.panning = 200;
         instrument = Instrument{};
         positionJumpSeen = false;
-        remembered = {};
     }
 
     Sample& sample() { return sampleBuffer.get(); }
@@ -77,7 +76,6 @@ protected:
     // instrument) reduced to a linear period and relative note 0.
     void RowTick(Channel& ch, const NoteCell& cell) {
         song.tick = 0;
-        remembered = {ch.period, ch.volume, ch.panning};
         ch.volumeOffset = 0;
         ch.periodOffset = 0;
         ch.updateFlags = updPeriod | updVolume;
@@ -647,126 +645,6 @@ TEST_F(Effects, TremorCycleCarriesAcrossRows) {
     EXPECT_EQ(channel().tremorOff, 1);
 }
 
-// --- Note delay -------------------------------------------------------------
-
-class NoteDelay : public Effects {
-protected:
-    void SetUp() override {
-        Effects::SetUp();
-        channel().period = 5000;
-        channel().volume = 30;
-        channel().panning = 60;
-    }
-    NoteCell Delayed(uint8_t y, uint8_t volumeCommand = 0) {
-        return NoteCell{49, 1, volumeCommand, extended, static_cast<uint8_t>(0xD0 | y)};
-    }
-};
-
-TEST_F(NoteDelay, HoldsTheOldNoteThenStartsTheNewOneOnTickY) {
-    struct Tick {
-        int32_t period, volume, panning;
-        uint8_t flags;
-    };
-    std::vector<Tick> ticks;
-    PlayRow(Delayed(3), [&](int tick) {
-        ticks.push_back({channel().period, channel().volume, channel().panning, channel().updateFlags});
-        if (tick == 0) {
-            EXPECT_EQ(channel().notePeriod, LinearPeriod(49));
-        }
-    });
-    ASSERT_EQ(ticks.size(), 6u);
-    for (int tick : {0, 1, 2, 4, 5}) {
-        SCOPED_TRACE(tick);
-        EXPECT_EQ(ticks[tick].flags, 0);
-        EXPECT_EQ(ticks[tick].panning, 60);
-    }
-    for (int tick : {0, 1, 2}) {
-        EXPECT_EQ(ticks[tick].period, 5000);
-        EXPECT_EQ(ticks[tick].volume, 30);
-    }
-    EXPECT_EQ(ticks[3].period, LinearPeriod(49));
-    EXPECT_EQ(ticks[3].volume, 48);  // the sample's default
-    EXPECT_EQ(ticks[3].panning, 60);
-    EXPECT_EQ(ticks[3].flags, updTrigger | updVolume | updPeriod);
-    EXPECT_EQ(channel().fadeoutVolume, 65536);
-    EXPECT_EQ(channel().envVolume, 64);
-}
-
-TEST_F(NoteDelay, ZeroOrBeyondTheRowNeverStarts) {
-    for (uint8_t y : {0, 6, 15}) {
-        SCOPED_TRACE(int(y));
-        SetUp();
-        PlayRow(Delayed(y), [&](int) {
-            EXPECT_EQ(channel().updateFlags, 0);
-            EXPECT_EQ(channel().period, 5000);
-            EXPECT_EQ(channel().volume, 30);
-        });
-    }
-}
-
-TEST_F(NoteDelay, StartsWithinAPatternDelay) {
-    song.patternDelay = 6;
-    std::vector<int> starts;
-    PlayRow(Delayed(8), [&](int tick) {
-        if (channel().updateFlags & updTrigger) starts.push_back(tick);
-    });
-    EXPECT_EQ(starts, (std::vector<int>{8}));
-}
-
-TEST_F(NoteDelay, EnvelopeVolumeOfNineOrLessStartsSilent) {
-    struct Case {
-        int32_t envVolume, expected;
-    };
-    for (Case c : {Case{0, 0}, Case{1, 0}, Case{9, 0}, Case{10, 64}, Case{64, 64}}) {
-        SCOPED_TRACE(c.envVolume);
-        SetUp();
-        NoteCell cell = Delayed(2);
-        RowTick(channel(), cell);
-        OtherTick(channel(), cell, 1);
-        channel().envVolume = c.envVolume;
-        OtherTick(channel(), cell, 2);
-        EXPECT_EQ(channel().envVolume, c.expected);
-    }
-}
-
-TEST_F(NoteDelay, RestartsTheEnvelopesAndTheOscillatorsTheirControlsAllow) {
-    struct Case {
-        uint8_t waveControl, vibPos, tremPos;
-    };
-    for (Case c : {Case{0x00, 0, 0}, Case{0x04, 20, 0}, Case{0x08, 20, 0}, Case{0x80, 0, 30},
-                   Case{0x43, 0, 30}, Case{0xCC, 20, 30}}) {
-        SCOPED_TRACE(int(c.waveControl));
-        SetUp();
-        channel().waveControl = c.waveControl;
-        NoteCell cell = Delayed(1);
-        RowTick(channel(), cell);
-        channel().vibPos = 20;
-        channel().tremPos = 30;
-        channel().keyOff = 1;
-        channel().volEnvTick = 7;
-        channel().volEnvDone = 1;
-        channel().panEnvPoint = 3;
-        channel().autoVibPos = 9;
-        OtherTick(channel(), cell, 1);
-        EXPECT_EQ(channel().vibPos, c.vibPos);
-        EXPECT_EQ(channel().tremPos, c.tremPos);
-        EXPECT_EQ(channel().keyOff, 0);
-        EXPECT_EQ(channel().volEnvTick, 0);
-        EXPECT_EQ(channel().volEnvDone, 0);
-        EXPECT_EQ(channel().panEnvPoint, 0);
-        EXPECT_EQ(channel().autoVibPos, 0);
-    }
-}
-
-TEST_F(NoteDelay, VolumeColumnActsAtTheDelayedStart) {
-    NoteCell cell = Delayed(2, 0x20);
-    RowTick(channel(), cell);
-    EXPECT_EQ(channel().volume, 30);
-    OtherTick(channel(), cell, 1);
-    OtherTick(channel(), cell, 2);
-    EXPECT_EQ(channel().volume, 16);
-}
-
 // --- Envelope position ------------------------------------------------------
 
 class EnvelopePosition : public Effects {
@@ -1010,10 +888,29 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
     }
 }
 
-TEST_F(Effects, KeyOffEffectLeavesTheReleaseToTheSequencer) {
-    RowTick(channel(), Fx(keyOffEffect, 0x00));
-    EXPECT_EQ(channel().keyOff, 0);
-    EXPECT_EQ(channel().updateFlags & allUpdates, updPeriod | updVolume);
+// K00 is the sequencer's (a key-off in the note column); Kxx releases the key
+// on tick xx, never when the row is shorter.
+TEST_F(Effects, KeyOffEffectReleasesOnItsTick) {
+    struct Case {
+        uint8_t param;
+        std::vector<int32_t> keyOff, volume;
+    };
+    const Case cases[] = {
+        {0x00, {0, 0, 0, 0, 0, 0}, {40, 40, 40, 40, 40, 40}},
+        {0x03, {0, 0, 0, 1, 1, 1}, {40, 40, 40, 0, 0, 0}},
+        {0x06, {0, 0, 0, 0, 0, 0}, {40, 40, 40, 40, 40, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.param));
+        SetUp();
+        std::vector<int32_t> keyOff, volume;
+        PlayRow(Fx(keyOffEffect, c.param), [&](int) {
+            keyOff.push_back(channel().keyOff);
+            volume.push_back(channel().volume);
+        });
+        EXPECT_EQ(keyOff, c.keyOff);
+        EXPECT_EQ(volume, c.volume);
+    }
 }
 
 }  // namespace

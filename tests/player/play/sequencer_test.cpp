@@ -345,14 +345,45 @@ TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
     EXPECT_EQ(channel.fadeoutVolume, 65536 - 3 * 200);
 }
 
-TEST_F(Sequencer, KeyOffWithInstrumentReleasesTheFreshlyResetNote) {
+// Without a volume envelope the release silences the channel's volume, and
+// the instrument number then reloads it: the note sounds on, released and
+// fading.
+TEST_F(Sequencer, KeyOffBesideAnInstrumentReleasesAndReloadsTheVolume) {
     ASSERT_TRUE(fixtures::Start(
         CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 1, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.volume, 40);
     EXPECT_EQ(channel.keyOff, 1);
-    EXPECT_EQ(channel.envVolume, 0) << "no volume envelope: released means cut";
     EXPECT_EQ(channel.fadeoutVolume, 65536 - 200);
+}
+
+// With a volume envelope the envelopes are not restarted and the fadeout runs
+// on: only the volume and panning come back.
+TEST_F(Sequencer, KeyOffBesideAnInstrumentKeepsTheEnvelopeAndFadeout) {
+    ASSERT_TRUE(fixtures::Start(CellModule(
+        {{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {fixtures::kKeyOff, 1, 0x15, 0, 0}},
+        true)));
+    const Channel& channel = AfterRowTick(2);
+    EXPECT_EQ(channel.volume, 5);
+    EXPECT_EQ(channel.panning, 100);
+    EXPECT_EQ(channel.keyOff, 1);
+    EXPECT_EQ(channel.volEnvTick, 5) << "the envelope runs on";
+    EXPECT_EQ(channel.fadeoutVolume, 65536 - 3 * 200);
+}
+
+TEST_F(Sequencer, KeyOffWithoutVolumeEnvelopeSilencesTheVolumeUntilOneIsSet) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0},
+                                            {fixtures::kKeyOff, 0, 0, 0, 0},
+                                            {0, 0, 0x30, 0, 0},
+                                            {fixtures::kKeyOff, 0, 0, xm::Effect::setVolume, 0x10}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.volume, 0);
+    EXPECT_EQ(channel.envVolume, 64);
+    AfterRowTick(2);
+    EXPECT_EQ(channel.volume, 0x20);
+    EXPECT_EQ(channel.keyOff, 1);
+    AfterRowTick(3);
+    EXPECT_EQ(channel.volume, 0x10);
 }
 
 class SequencerKeyOffNotes : public Sequencer, public ::testing::WithParamInterface<uint8_t> {};
@@ -367,9 +398,134 @@ TEST_P(SequencerKeyOffNotes, ReleaseTheNote) {
 
 INSTANTIATE_TEST_SUITE_P(Notes, SequencerKeyOffNotes, ::testing::Values(97, 98, 150, 255));
 
-TEST_F(Sequencer, KeyOffEffectReleasesWhateverItsParameter) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 0, 0, xm::Effect::keyOff, 0x37}})));
-    EXPECT_EQ(AfterRowTick(1).keyOff, 1);
+// K00 releases on the row tick and drops the note of its cell; Kxx releases
+// on tick xx of the row, never when that is past the row (speed 2 here).
+struct KeyOffEffectCase {
+    xmw::Cell cell;
+    int releaseTick;  // -1: never
+};
+
+class SequencerKeyOffEffect : public Sequencer, public ::testing::WithParamInterface<KeyOffEffectCase> {};
+
+TEST_P(SequencerKeyOffEffect, ReleasesOnItsTick) {
+    const KeyOffEffectCase c = GetParam();
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, c.cell})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.noteIndex, fixtures::kNoteC4 - 1) << "the cell's note is not played";
+    EXPECT_EQ(channel.updateFlags & updTrigger, 0);
+    int released = channel.keyOff ? 0 : -1;
+    for (int tick = 1; tick < 2 && released < 0; ++tick) {
+        AdvanceTick();
+        if (channel.keyOff) released = tick;
+    }
+    EXPECT_EQ(released, c.releaseTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, SequencerKeyOffEffect,
+                         ::testing::Values(KeyOffEffectCase{{0, 0, 0, xm::Effect::keyOff, 0x00}, 0},
+                                           KeyOffEffectCase{{kNoteE4, 0, 0, xm::Effect::keyOff, 0x00}, 0},
+                                           KeyOffEffectCase{{0, 0, 0, xm::Effect::keyOff, 0x01}, 1},
+                                           KeyOffEffectCase{{0, 0, 0, xm::Effect::keyOff, 0x02}, -1},
+                                           KeyOffEffectCase{{0, 0, 0, xm::Effect::keyOff, 0x37}, -1}));
+
+// An instrument number without a note resets the instrument playing and is
+// taken over by the next note.
+TEST_F(Sequencer, InstrumentAloneResetsTheInstrumentPlayingAndTheNextNoteTakesIt) {
+    ASSERT_TRUE(fixtures::Start(
+        CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {0, 2, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}, {0, 2, 0, 0, 0}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.instrumentIndex, 0);
+    EXPECT_EQ(channel.volume, 40);
+    EXPECT_EQ(channel.panning, 100);
+    AfterRowTick(2);
+    EXPECT_EQ(channel.instrumentIndex, 1);
+    EXPECT_EQ(channel.volume, 40) << "a note alone keeps the volume";
+    AfterRowTick(3);
+    EXPECT_EQ(channel.volume, 20);
+    EXPECT_EQ(channel.panning, 200);
+}
+
+// ---- Note delay -------------------------------------------------------------
+
+// Speed 4: the delayed cell of row 1 waits for tick y while the old note runs
+// on, its envelope too.
+struct NoteDelayCase {
+    xmw::Cell cell;
+    int startTick;  // -1: never
+};
+
+class SequencerNoteDelay : public Sequencer, public ::testing::WithParamInterface<NoteDelayCase> {};
+
+TEST_P(SequencerNoteDelay, StartsTheCellOnItsTick) {
+    const NoteDelayCase c = GetParam();
+    xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, c.cell}, true);
+    module.speed = 4;
+    ASSERT_TRUE(fixtures::Start(module));
+    const Channel& channel = AfterRowTick(1);
+    int started = -1;
+    for (int tick = 0; tick < 4; ++tick) {
+        if (tick > 0) AdvanceTick();
+        if (channel.updateFlags & updTrigger) started = tick;
+        EXPECT_EQ(channel.volEnvTick, started < 0 ? 5 + tick : tick - started + 1) << "tick " << tick;
+    }
+    EXPECT_EQ(started, c.startTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, SequencerNoteDelay,
+                         ::testing::Values(NoteDelayCase{{kNoteE4, 1, 0, xm::Effect::extended, 0xD2}, 2},
+                                           NoteDelayCase{{kNoteE4, 0, 0xF3, xm::Effect::extended, 0xD3}, 3},
+                                           NoteDelayCase{{kNoteE4, 1, 0, xm::Effect::extended, 0xD4}, -1}));
+
+TEST_F(Sequencer, NoteDelayZeroPlaysTheCellOnTheRowTick) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {kNoteE4, 1, 0, xm::Effect::extended, 0xD0}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_NE(channel.updateFlags & updTrigger, 0);
+    EXPECT_EQ(channel.volume, 40);
+}
+
+// Without an instrument number the volume stays; of the volume column only a
+// volume or a panning is set.
+TEST_F(Sequencer, DelayedNoteTakesOnlyAVolumeOrAPanningFromTheVolumeColumn) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0},
+                                            {kNoteE4, 0, 0x85, xm::Effect::extended, 0xD1},
+                                            {kNoteE4, 0, 0x30, xm::Effect::extended, 0xD1},
+                                            {kNoteE4, 0, 0xC4, xm::Effect::extended, 0xD1}})));
+    const Channel& channel = AfterRowTick(1);
+    AdvanceTick();
+    EXPECT_EQ(channel.volume, 10);
+    AfterRowTick(2);
+    AdvanceTick();
+    EXPECT_EQ(channel.volume, 0x20);
+    AfterRowTick(3);
+    AdvanceTick();
+    EXPECT_EQ(channel.panning, 0x40);
+}
+
+// A delayed key-off releases and restarts the envelopes, which presses the
+// key again.
+TEST_F(Sequencer, DelayedKeyOffReloadsTheVolumeAndRestartsTheEnvelopes) {
+    ASSERT_TRUE(
+        fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 0, 0, xm::Effect::extended, 0xD1}}, true)));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.volume, 10);
+    AdvanceTick();
+    EXPECT_EQ(channel.volume, 40);
+    EXPECT_EQ(channel.keyOff, 0);
+    EXPECT_EQ(channel.volEnvTick, 1);
+    EXPECT_EQ(channel.updateFlags & updTrigger, 0);
+}
+
+TEST_F(Sequencer, DelayedNotePlaysInEveryRepetitionOfAPatternDelay) {
+    xmw::PatternDef pattern = fixtures::Pattern(2);
+    pattern.at(0, 0, 2) = {fixtures::kNoteC4, 1, 0, xm::Effect::extended, 0xD1};
+    pattern.at(0, 1, 2) = {0, 0, 0, xm::Effect::extended, 0xE2};
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {pattern}, 3)));
+    std::vector<int> starts;
+    for (int tick = 0; tick < 9; ++tick) {
+        AdvanceTick();
+        if (song.channels[0].updateFlags & updTrigger) starts.push_back(tick);
+    }
+    EXPECT_EQ(starts, (std::vector<int>{1, 4, 7}));
 }
 
 class SequencerTonePortaCell : public Sequencer, public ::testing::WithParamInterface<xmw::Cell> {};

@@ -374,6 +374,8 @@ class MixTest : public VoiceTest, public ::testing::WithParamInterface<MixCase> 
 
 TEST_P(MixTest, TargetsFollowVolumeAndPanning) {
     const MixCase& c = GetParam();
+    instrument.volumeEnvelopeFlags = xm::envelopeOn;
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
     channel.volume = c.volume;
     channel.volumeOffset = c.volumeOffset;
     song.globalVolume = c.globalVolume;
@@ -414,6 +416,21 @@ INSTANTIATE_TEST_SUITE_P(
         MixCase{64, 0, 64, 64, 65536, 64, 48, 127, 96, 47, 79},
         MixCase{64, 0, 64, 64, 65536, -40, 32, 127, 0, 0, 127},
         MixCase{64, 0, 64, 64, 65536, 400, 0, 127, 255, 127, 0}));
+
+// An instrument without envelopes plays at full envelope volume and centred,
+// whatever envelope values the channel's last instrument left.
+TEST_F(VoiceTest, EnvelopeValuesCountOnlyForTheEnvelopesThatAreOn) {
+    channel.envVolume = 16;
+    channel.envPanning = 64;
+    Update(updVolume | updPanning);
+    EXPECT_EQ(voices[0].volume, 127u);
+    EXPECT_EQ(voices[0].panning, 128u);
+    instrument.volumeEnvelopeFlags = xm::envelopeOn;
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
+    Update(updVolume | updPanning);
+    EXPECT_EQ(voices[0].volume, 31u);
+    EXPECT_EQ(voices[0].panning, 255u);
+}
 
 TEST_F(VoiceTest, VolumeUsesTheVoicePanningOfTheLastPanningUpdate) {
     voices[0].panning = 0;

@@ -28,43 +28,47 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Without a volume envelope a key-off silences the note, and a later
         // volume brings it back, fading.
-        RuleCase{.name = "WithoutEnvelopeAVolumeBringsTheNoteBack", .pending = true,
+        RuleCase{.name = "WithoutEnvelopeAVolumeBringsTheNoteBack",
                  .module = {.rows = 8,
                             .cells = {{0, Cell(kC4, 1)},
                                       {2, Cell(kOff)},
                                       {4, Cell(0, 0, 0x30)},
-                                      {6, Effect(kSetVolume, 0x40)}},
+                                      {6, Fx(Effect::setVolume, 0x40)}},
                             .instruments = {Fading()}}},
-        RuleCase{.name = "WithoutEnvelopeAVolumeInTheSameCellKeepsItSounding", .pending = true,
+        RuleCase{.name = "WithoutEnvelopeAVolumeInTheSameCellKeepsItSounding",
                  .module = {.rows = 6,
                             .cells = {{0, Cell(kC4, 1)},
                                       {2, Cell(kOff, 0, 0x40)},
-                                      {4, Cell(kOff, 0, 0, kSetVolume, 0x20)}},
+                                      {4, Cell(kOff, 0, 0, Effect::setVolume, 0x20)}},
                             .instruments = {Fading()}}},
         // A note-off or K00 beside an instrument number reloads the volume
         // only: the envelope runs on released and the fadeout goes on.
-        RuleCase{.name = "BesideAnInstrumentReloadsOnlyTheVolume", .pending = true,
+        RuleCase{.name = "BesideAnInstrumentReloadsOnlyTheVolume",
                  .module = {.rows = 10,
                             .cells = {{0, Cell(kC4, 1, 0x20)},
                                       {2, Cell(kOff)},
                                       {4, Cell(kOff, 1)},
                                       {6, Cell(0, 0, 0x20)},
-                                      {7, Cell(0, 1, 0, kKeyOff, 0)}},
+                                      {7, Cell(0, 1, 0, Effect::keyOff, 0)}},
                             .instruments = {Sustained()}}},
+        // libopenmpt glides up to the reloaded volume over most of the tick.
+        RuleCase{.name = "BesideAnInstrumentWithoutEnvelopeBringsTheVolumeBack",
+                 .module = {.rows = 4, .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kOff, 1)}}, .instruments = {Fading()}},
+                 .checks = {.tolerance = 0.04}},
         // Kxx releases on tick xx, K00 on the row tick, where the cell's
         // note is not played; never at or past the row's length.
-        RuleCase{.name = "KxxReleasesOnItsTick", .pending = true,
-                 .module = {.rows = 4, .cells = {{0, Cell(kC4, 1)}, {2, Effect(kKeyOff, 3)}}, .instruments = {Fading()}}},
-        RuleCase{.name = "K00DropsTheNoteOfItsCell", .pending = true,
+        RuleCase{.name = "KxxReleasesOnItsTick",
+                 .module = {.rows = 4, .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::keyOff, 3)}}, .instruments = {Fading()}}},
+        RuleCase{.name = "K00DropsTheNoteOfItsCell",
                  .module = {.rows = 6,
-                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC5, 0, 0, kKeyOff, 0)}, {4, Cell(kC4, 1, 0, kKeyOff, 0)}},
+                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC5, 0, 0, Effect::keyOff, 0)}, {4, Cell(kC4, 1, 0, Effect::keyOff, 0)}},
                             .instruments = {Sustained()}}},
-        RuleCase{.name = "KxxPastTheRowNeverReleases", .pending = true,
-                 .module = {.rows = 4, .speed = 3, .cells = {{0, Cell(kC4, 1)}, {2, Effect(kKeyOff, 3)}},
+        RuleCase{.name = "KxxPastTheRowNeverReleases",
+                 .module = {.rows = 4, .speed = 3, .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::keyOff, 3)}},
                             .instruments = {Fading()}}},
         // A panning envelope held at its sustain point stays there after the
         // release; one released before it gets there runs on.
-        RuleCase{.name = "PanningEnvelopeHeldAtItsSustainStaysThere", .pending = true,
+        RuleCase{.name = "PanningEnvelopeHeldAtItsSustainStaysThere",
                  .module = {.rows = 8,
                             .cells = {{0, Cell(kC4, 1)}, {3, Cell(kOff)}},
                             .instruments = {WithPanningEnvelope(
@@ -87,7 +91,7 @@ TEST_P(InstrumentAlone, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
 // instrument 2 has a half-loud wave at volume 32, panned left, no envelope.
 INSTANTIATE_TEST_SUITE_P(
     Rules, InstrumentAlone,
-    testing::Values(RuleCase{.name = "ResetsThePlayingInstrumentAndTheNextNoteTakesTheNewOne", .pending = true,
+    testing::Values(RuleCase{.name = "ResetsThePlayingInstrumentAndTheNextNoteTakesTheNewOne",
                              .module = {.rows = 10,
                                         .cells = {{0, Cell(kC4, 1, 0x30)},
                                                   {2, Cell(0, 2)},
@@ -102,56 +106,63 @@ INSTANTIATE_TEST_SUITE_P(
 class NoteDelay : public testing::TestWithParam<RuleCase> {};
 TEST_P(NoteDelay, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
 
-constexpr uint8_t kDelay2 = 0xD2, kDelay3 = 0xD3;
+constexpr uint8_t kDelay2 = xm::SubCommand(ExtendedEffect::noteDelay, 2);
+constexpr uint8_t kDelay3 = xm::SubCommand(ExtendedEffect::noteDelay, 3);
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, NoteDelay,
     testing::Values(
         // The old note's envelope runs on until the delayed note starts, and
         // the new note's envelope from there.
-        RuleCase{.name = "OldNoteRunsOnUntilTheDelayedStart", .pending = true,
+        RuleCase{.name = "OldNoteRunsOnUntilTheDelayedStart",
                  .module = {.rows = 6,
-                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 1, 0x20, kExtended, kDelay3)}},
+                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 1, 0x20, Effect::extended, kDelay3)}},
                             .instruments = {Decaying()}}},
-        RuleCase{.name = "WithoutInstrumentTheVolumeStays", .pending = true,
+        RuleCase{.name = "WithoutInstrumentTheVolumeStays",
                  .module = {.rows = 6,
-                            .cells = {{0, Cell(kC4, 1, 0x30)}, {2, Cell(kC5, 0, 0, kExtended, kDelay2)}},
+                            .cells = {{0, Cell(kC4, 1, 0x30)}, {2, Cell(kC5, 0, 0, Effect::extended, kDelay2)}},
                             .instruments = {Decaying()}}},
-        RuleCase{.name = "BesideATonePortamentoRestartsTheNote", .pending = true,
+        RuleCase{.name = "BesideATonePortamentoRestartsTheNote",
                  .module = {.rows = 4,
-                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 1, 0xF5, kExtended, kDelay2)}},
+                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 1, 0xF5, Effect::extended, kDelay2)}},
                             .instruments = {Instrument(Burst())}},
                  .checks = {.windows = kFirstWindow}},
-        RuleCase{.name = "PlaysOncePerRepetitionOfAPatternDelay", .pending = true,
+        RuleCase{.name = "PlaysOncePerRepetitionOfAPatternDelay",
                  .module = {.rows = 4,
                             .channels = 2,
                             .cells = {{0, Cell(kC4, 1)},
-                                      {2, Cell(kC4, 1, 0, kExtended, kDelay2)},
-                                      {2, Effect(kExtended, 0xE1), 1}},
+                                      {2, Cell(kC4, 1, 0, Effect::extended, kDelay2)},
+                                      {2, Extended(ExtendedEffect::patternDelay, 1), 1}},
                             .instruments = {Instrument(Burst())}},
                  .checks = {.windows = kFirstWindow}},
-        RuleCase{.name = "DelayedNoteOffReleasesOnItsTick", .pending = true,
+        // A delayed key-off reloads the volumes and restarts the envelopes,
+        // which holds the key down again.
+        RuleCase{.name = "DelayedKeyOffRestartsTheNoteUnreleased",
                  .module = {.rows = 8,
                             .cells = {{0, Cell(kC4, 1, 0x20)},
-                                      {2, Cell(kOff, 0, 0, kExtended, kDelay3)},
-                                      {5, Cell(kOff, 1, 0, kExtended, kDelay2)}},
+                                      {2, Cell(kOff, 0, 0, Effect::extended, kDelay3)},
+                                      {5, Cell(kOff, 1, 0, Effect::extended, kDelay2)}},
                             .instruments = {Sustained()}}},
+        RuleCase{.name = "DelayedKeyOffWithoutEnvelopeRestartsTheNote",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kOff, 0, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Fading()}}},
         RuleCase{.name = "DelayPastTheRowNeverStarts",
                  .module = {.rows = 4,
                             .speed = 3,
-                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kC4, 1, 0, kExtended, kDelay3)}},
+                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kC4, 1, 0, Effect::extended, kDelay3)}},
                             .instruments = {Decaying()}}},
-        RuleCase{.name = "OnlySetVolumeAndSetPanningOfTheVolumeColumnApply", .pending = true,
+        RuleCase{.name = "OnlySetVolumeAndSetPanningOfTheVolumeColumnApply",
                  .module = {.rows = 6,
                             .cells = {{0, Cell(kC4, 1, 0x30)},
-                                      {2, Cell(kC4, 0, 0x8F, kExtended, kDelay2)},
-                                      {4, Cell(kC4, 0, 0xC2, kExtended, kDelay2)}},
+                                      {2, Cell(kC4, 0, 0x8F, Effect::extended, kDelay2)},
+                                      {4, Cell(kC4, 0, 0xC2, Effect::extended, kDelay2)}},
                             .instruments = {Fading()}},
                  .checks = {.pan = true}},
         // ED0 is no delay at all.
-        RuleCase{.name = "ZeroIsNoDelay", .pending = true,
+        RuleCase{.name = "ZeroIsNoDelay",
                  .module = {.rows = 4,
-                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kC4, 1, 0, kExtended, 0xD0)}},
+                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kC4, 1, 0, Effect::extended, xm::SubCommand(ExtendedEffect::noteDelay, 0))}},
                             .instruments = {Decaying()}}}),
     TestName);
 

@@ -17,7 +17,7 @@ namespace rules {
 
 constexpr uint8_t kC4 = 49;
 constexpr uint8_t kC5 = 61;
-constexpr uint8_t kOff = 97;
+constexpr uint8_t kOff = xm::kKeyOffNote;
 
 // A looping square wave of 64 frames: the same loudness at any position.
 inline xmw::SampleDef Square(uint8_t volume = 64, uint8_t panning = 128, int8_t amplitude = 100) {
@@ -105,29 +105,18 @@ inline void ExpectPlaysAsOpenmpt(const RuleCase& rule) {
 
 namespace rules {
 
-// Effect numbers of the XM format used by the fixtures.
-enum Fx : uint8_t {
-    kPortaUp = 0x01,
-    kPortaDown = 0x02,
-    kTonePorta = 0x03,
-    kTremolo = 0x07,
-    kSampleOffset = 0x09,
-    kVolumeSlide = 0x0A,
-    kSetVolume = 0x0C,
-    kExtended = 0x0E,
-    kGlobalVolume = 0x10,
-    kKeyOff = 0x14,
-    kEnvelopePosition = 0x15,
-    kMultiRetrig = 0x1B,
-    kTremor = 0x1D,
-};
+using xm::Effect;
+using xm::ExtendedEffect;
 
 inline xmw::Cell Cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t effect = 0,
                       uint8_t param = 0) {
     return {note, instrument, volume, effect, param};
 }
 
-inline xmw::Cell Effect(uint8_t effect, uint8_t param, uint8_t volume = 0) { return {0, 0, volume, effect, param}; }
+inline xmw::Cell Fx(uint8_t effect, uint8_t param, uint8_t volume = 0) { return {0, 0, volume, effect, param}; }
+
+// Exy, the extended command x with the value y.
+inline xmw::Cell Extended(uint8_t command, uint8_t value) { return Fx(Effect::extended, xm::SubCommand(command, value)); }
 
 inline xmw::InstrumentDef WithFadeout(xmw::InstrumentDef instrument, uint16_t fadeout) {
     instrument.fadeout = fadeout;

@@ -54,17 +54,17 @@ INSTANTIATE_TEST_SUITE_P(
         // After the loop of rows 2..4 the pattern ends without a break, and
         // the next pattern starts at row 2.
         FlowCase{.name = "StartRowCarriesIntoTheNextPattern", .pending = true,
-                 .module = TwoPatterns(8, {{0, Cell(kC4, 1)}, {2, Effect(kExtended, 0x60)}, {4, Effect(kExtended, 0x61)}})},
+                 .module = TwoPatterns(8, {{0, Cell(kC4, 1)}, {2, Extended(ExtendedEffect::patternLoop, 0)}, {4, Extended(ExtendedEffect::patternLoop, 1)}})},
         // A break clears nothing: the next pattern starts at the break's row.
         FlowCase{.name = "BreakAfterTheLoopGoesToItsRow",
                  .module = TwoPatterns(8,
                                        {{0, Cell(kC4, 1)},
-                                        {2, Effect(kExtended, 0x60)},
-                                        {4, Effect(kExtended, 0x61)},
-                                        {6, Effect(0x0D, 0x05)}})},
+                                        {2, Extended(ExtendedEffect::patternLoop, 0)},
+                                        {4, Extended(ExtendedEffect::patternLoop, 1)},
+                                        {6, Fx(Effect::patternBreak, 0x05)}})},
         // A loop start without a jump back carries nothing.
         FlowCase{.name = "LoopStartAloneCarriesNothing",
-                 .module = TwoPatterns(8, {{0, Cell(kC4, 1)}, {3, Effect(kExtended, 0x60)}})}),
+                 .module = TwoPatterns(8, {{0, Cell(kC4, 1)}, {3, Extended(ExtendedEffect::patternLoop, 0)}})}),
     [](const testing::TestParamInfo<FlowCase>& info) {
         return (info.param.pending ? "DISABLED_" : "") + info.param.name;
     });
