@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "play/channel_volume.h"
 #include "play/effects_extended.h"
 #include "play/envelope_position.h"
 #include "play/key_off.h"
@@ -29,16 +30,13 @@ void Remember(uint8_t& memory, uint8_t param) {
     if (param != 0) memory = param;
 }
 
-// Shared by A, 5 and 6 on the ticks after the row tick. The high nibble wins,
-// and nothing clamps: a volume pushed past 64 must come back before it is
-// heard to fall.
+// Shared by A, 5 and 6 on the ticks after the row tick. The high nibble wins;
+// every step keeps the volume within 0..64 (test: VolumeSlides
+// EveryStepStaysWithin0To64).
 void VolumeSlideStep(Channel& channel) {
     uint8_t memory = channel.volSlideMemory;
-    if (High(memory) != 0)
-        AddWrapping(channel.volume, High(memory));
-    else
-        AddWrapping(channel.volume, -Low(memory));
-    channel.updateFlags |= updVolume;
+    const int32_t step = High(memory) != 0 ? High(memory) : -Low(memory);
+    SetChannelVolume(channel, int64_t{channel.volume} + step);
 }
 
 void TonePortaSetup(Channel& channel) {
@@ -66,9 +64,12 @@ void ArpeggioTick(const EffectContext& c) {
     channel.updateFlags |= updPeriod;
 }
 
-// --- 1, 2 portamento up and down, sharing one memory.
+// --- 1, 2 portamento up and down, each with its own memory (test: Memories
+// PortamentoUpAndDownKeepTheirOwn).
 
-void PortamentoRow(const EffectContext& c) { Remember(c.channel.portaMemory, c.param); }
+void PortamentoUpRow(const EffectContext& c) { Remember(c.channel.portaMemory, c.param); }
+
+void PortamentoDownRow(const EffectContext& c) { Remember(c.channel.portaDownMemory, c.param); }
 
 void PortamentoUpTick(const EffectContext& c) {
     Channel& channel = c.channel;
@@ -79,7 +80,7 @@ void PortamentoUpTick(const EffectContext& c) {
 
 void PortamentoDownTick(const EffectContext& c) {
     Channel& channel = c.channel;
-    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaMemory), 1);
+    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaDownMemory), 1);
     channel.periodOffset = 0;
     channel.updateFlags |= updPeriod;
 }
@@ -128,8 +129,9 @@ void VibratoVolumeSlideTick(const EffectContext& c) {
     VolumeSlideStep(c.channel);
 }
 
-// --- 7 tremolo. It starts on the first tick after the row tick; its last
-// offset stays in the volume once it stops (kOffsetStaysInVolume).
+// --- 7 tremolo. It acts on the ticks after the row tick; on the row tick the
+// offset of its last tick stays while the tremolo goes on (kKeepsVolumeOffset;
+// test: Tremolo KeepsItsOffsetOnTheRowTick).
 
 void TremoloRow(const EffectContext& c) {
     const uint8_t param = c.param;
@@ -180,7 +182,7 @@ void PositionJumpRow(const EffectContext& c) {
 
 // --- C set volume.
 
-void SetVolumeRow(const EffectContext& c) { c.channel.volume = c.param; }
+void SetVolumeRow(const EffectContext& c) { SetChannelVolume(c.channel, c.param); }
 
 // --- D pattern break. The row is read as two decimal digits without
 // checking either; a position jump earlier in the same row keeps its order
@@ -201,9 +203,9 @@ void SpeedOrTempoRow(const EffectContext& c) {
         SetBpm(param);
 }
 
-// --- G global volume.
+// --- G global volume, at most 64 (test: VolumeSlides GlobalVolumeIsSetToAtMost64).
 
-void GlobalVolumeRow(const EffectContext& c) { song.globalVolume = c.param; }
+void GlobalVolumeRow(const EffectContext& c) { song.globalVolume = std::min<int32_t>(c.param, 64); }
 
 // --- H global volume slide. Unlimited on purpose; the voice update clamps
 // what it computes.
@@ -253,18 +255,11 @@ void PanningSlideTick(const EffectContext& c) {
     channel.updateFlags |= updPanning;
 }
 
-// --- R multi retrig. The row tick is never a retrig tick, so the first
-// restart is on tick y.
+// --- R multi retrig. Each nibble keeps its own memory. A counter runs over
+// every tick, across rows, the row tick included unless the cell's volume
+// column holds something; when it reaches y the note restarts (tests: Retrig).
 
-void MultiRetrigRow(const EffectContext& c) {
-    const uint8_t param = c.param;
-    if (param == 0) return;
-    c.channel.retrigVolumeCode = High(param);
-    c.channel.retrigInterval = Low(param);
-}
-
-// New volume after a multi retrig with volume code 1..15 (0 keeps it),
-// before it is wrapped into the 32-bit field.
+// New volume after a multi retrig with volume code 1..15 (0 and 8 keep it).
 int64_t RetrigVolume(uint8_t code, int64_t volume) {
     switch (code) {
         case 1: return volume - 1;
@@ -272,29 +267,40 @@ int64_t RetrigVolume(uint8_t code, int64_t volume) {
         case 3: return volume - 4;
         case 4: return volume - 8;
         case 5: return volume - 16;
-        case 6: return 2 * volume / 3;
+        case 6: return (volume >> 1) + (volume >> 3);
         case 7: return volume >> 1;
         case 9: return volume + 1;
         case 10: return volume + 2;
         case 11: return volume + 4;
         case 12: return volume + 8;
         case 13: return volume + 16;
-        case 14: return (3 * volume) >> 1;
+        case 14: return (volume >> 1) + volume;
         case 15: return 2 * volume;
         default: return volume;
     }
 }
 
-void MultiRetrigTick(const EffectContext& c) {
+// A volume or a panning in the cell's volume column is set again at every
+// restart.
+void MultiRetrigCount(const EffectContext& c) {
     Channel& channel = c.channel;
-    if (channel.retrigInterval == 0 || song.tick % channel.retrigInterval != 0) return;
+    if (channel.retrigInterval == 0) return;
+    if (++channel.retrigCount < channel.retrigInterval) return;
+    channel.retrigCount = 0;
     channel.updateFlags |= updTrigger;
-    if (channel.retrigVolumeCode == 0) return;
-    channel.volume = Wrap32(RetrigVolume(channel.retrigVolumeCode, channel.volume));
-    channel.updateFlags |= updVolume;
+    if (channel.retrigVolumeCode != 0) SetChannelVolume(channel, RetrigVolume(channel.retrigVolumeCode, channel.volume));
+    VolumeColumnDelayedStart(channel, c.volumeCommand);
 }
 
-// --- T tremor.
+void MultiRetrigRow(const EffectContext& c) {
+    Remember(c.channel.retrigVolumeCode, High(c.param));
+    Remember(c.channel.retrigInterval, Low(c.param));
+    if (c.volumeCommand == 0) MultiRetrigCount(c);
+}
+
+void MultiRetrigTick(const EffectContext& c) { MultiRetrigCount(c); }
+
+// --- T tremor acts on the ticks after the row tick; T00 takes the memory.
 
 void TremorRow(const EffectContext& c) {
     const uint8_t param = c.param;
@@ -302,7 +308,6 @@ void TremorRow(const EffectContext& c) {
         c.channel.tremorOn = High(param);
         c.channel.tremorOff = Low(param);
     }
-    TremorStep(c.channel);
 }
 
 void TremorTick(const EffectContext& c) { TremorStep(c.channel); }
@@ -329,7 +334,7 @@ using Action = void (*)(const EffectContext&);
 // Traits: how an effect changes the sequencer's handling of its cell.
 constexpr uint8_t kSlidesToNote = 1;         // see EffectSlidesToNote
 constexpr uint8_t kReleasesKey = 2;          // with a parameter of 0, see EffectReleasesKey
-constexpr uint8_t kOffsetStaysInVolume = 4;  // the last volume offset stays once the effect stops
+constexpr uint8_t kKeepsVolumeOffset = 4;    // its volume offset stays over the row tick
 
 struct EffectLine {
     uint8_t effect;
@@ -341,13 +346,13 @@ struct EffectLine {
 // One line per effect; numbers that name none do nothing.
 constexpr EffectLine kEffectTable[] = {
     {Effect::arpeggio, nullptr, ArpeggioTick, 0},
-    {Effect::portamentoUp, PortamentoRow, PortamentoUpTick, 0},
-    {Effect::portamentoDown, PortamentoRow, PortamentoDownTick, 0},
+    {Effect::portamentoUp, PortamentoUpRow, PortamentoUpTick, 0},
+    {Effect::portamentoDown, PortamentoDownRow, PortamentoDownTick, 0},
     {Effect::tonePortamento, TonePortaRow, TonePortaTick, kSlidesToNote},
     {Effect::vibrato, VibratoRow, VibratoTick, 0},
     {Effect::tonePortamentoVolumeSlide, TonePortaVolumeSlideRow, TonePortaVolumeSlideTick, kSlidesToNote},
     {Effect::vibratoVolumeSlide, VibratoVolumeSlideRow, VibratoVolumeSlideTick, 0},
-    {Effect::tremolo, TremoloRow, TremoloTick, kOffsetStaysInVolume},
+    {Effect::tremolo, TremoloRow, TremoloTick, kKeepsVolumeOffset},
     {Effect::setPanning, SetPanningRow, nullptr, 0},
     {Effect::sampleOffset, SampleOffsetRow, nullptr, 0},
     {Effect::volumeSlide, VolumeSlideRow, VolumeSlideTick, 0},
@@ -410,8 +415,7 @@ int32_t EffectCellDelay(uint8_t effect, uint8_t param) {
 }
 
 void EffectChanges(Channel& channel, uint8_t effect) {
-    if (effect != channel.lastEffect && HasTrait(channel.lastEffect, kOffsetStaysInVolume))
-        AddWrapping(channel.volume, channel.volumeOffset);
+    if (!HasTrait(effect, kKeepsVolumeOffset)) channel.volumeOffset = 0;
     channel.lastEffect = effect;
 }
 

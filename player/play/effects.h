@@ -47,7 +47,7 @@ bool EffectReleasesKey(uint8_t effect, uint8_t param);
 // taken on its row tick; on that tick of the row the sequencer takes it.
 int32_t EffectCellDelay(uint8_t effect, uint8_t param);
 // Called on the row tick before anything else of the cell is done, with the
-// cell's effect: an effect that stops leaves what it must in the channel.
+// cell's effect: the tremolo's volume offset ends with a row without it.
 void EffectChanges(Channel& channel, uint8_t effect);
 
 }  // namespace modplayer

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "play/channel_volume.h"
 #include "play/effects.h"
 #include "play/sequencer.h"
 #include "play/volume_column.h"
@@ -76,7 +77,12 @@ void SetCoarsePanningRow(const EffectContext& c) {
     c.channel.updateFlags |= updPanning;
 }
 
-// --- E9y retrigger every y ticks.
+// --- E9y retrigger every y ticks; E90 once, on the row tick (test: Retrig
+// E90RestartsOnTheRowTick).
+
+void RetriggerRow(const EffectContext& c) {
+    if (Y(c) == 0) c.channel.updateFlags |= updTrigger;
+}
 
 void RetriggerTick(const EffectContext& c) {
     const uint8_t y = Y(c);
@@ -84,25 +90,24 @@ void RetriggerTick(const EffectContext& c) {
     c.channel.updateFlags |= updTrigger | updVolume | updPeriod;
 }
 
-// --- EAy, EBy fine volume slide up and down. They share one signed memory,
-// so EA0 after EBy slides down.
+// --- EAy, EBy fine volume slide up and down, each with its own memory, within
+// 0..64 (tests: Memories FineVolumeSlidesUpAndDownKeepTheirOwn, VolumeSlides).
 
 void FineVolumeSlideUpRow(const EffectContext& c) {
-    if (Y(c) != 0) c.channel.fineVolSlideMemory = static_cast<int8_t>(-Y(c));
-    AddWrapping(c.channel.volume, -c.channel.fineVolSlideMemory);
+    if (Y(c) != 0) c.channel.fineVolUpMemory = Y(c);
+    SetChannelVolume(c.channel, int64_t{c.channel.volume} + c.channel.fineVolUpMemory);
 }
 
 void FineVolumeSlideDownRow(const EffectContext& c) {
-    if (Y(c) != 0) c.channel.fineVolSlideMemory = static_cast<int8_t>(Y(c));
-    AddWrapping(c.channel.volume, -c.channel.fineVolSlideMemory);
+    if (Y(c) != 0) c.channel.fineVolDownMemory = Y(c);
+    SetChannelVolume(c.channel, int64_t{c.channel.volume} - c.channel.fineVolDownMemory);
 }
 
 // --- ECy note cut on tick y.
 
 void NoteCutTick(const EffectContext& c) {
     if (song.tick != Y(c)) return;
-    c.channel.volume = 0;
-    c.channel.updateFlags |= updVolume;
+    SetChannelVolume(c.channel, 0);
 }
 
 // --- EDy note delay: the sequencer holds the cell back until tick y
@@ -132,7 +137,7 @@ constexpr ExtendedLine kExtendedTable[] = {
     {ExtendedEffect::patternLoop, PatternLoopRow, nullptr},
     {ExtendedEffect::tremoloControl, TremoloControlRow, nullptr},
     {ExtendedEffect::setCoarsePanning, SetCoarsePanningRow, nullptr},
-    {ExtendedEffect::retrigger, nullptr, RetriggerTick},
+    {ExtendedEffect::retrigger, RetriggerRow, RetriggerTick},
     {ExtendedEffect::fineVolumeSlideUp, FineVolumeSlideUpRow, nullptr},
     {ExtendedEffect::fineVolumeSlideDown, FineVolumeSlideDownRow, nullptr},
     {ExtendedEffect::noteCut, nullptr, NoteCutTick},

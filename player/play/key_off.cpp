@@ -1,5 +1,6 @@
 #include "play/key_off.h"
 
+#include "play/channel_volume.h"
 #include "play/voice_update.h"
 #include "play/xm_format.h"
 
@@ -9,8 +10,7 @@ void ReleaseKey(Channel& channel, const Instrument& instrument) {
     HoldReleasedPanning(channel, instrument);
     channel.keyOff = 1;
     if (instrument.volumeEnvelopeFlags & xm::envelopeOn) return;
-    channel.volume = 0;
-    channel.updateFlags |= updVolume;
+    SetChannelVolume(channel, 0);
 }
 
 }  // namespace modplayer

@@ -1,9 +1,14 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "play/volume_column.h"
 #include "play/wrap32.h"
 
 namespace modplayer {
+
+const uint8_t HalfSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
+                                   224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
+                                   212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
 
 const uint8_t SineTable[32] = {0,   12,  25,  37,  49,  60,  71,  81,  90,  98,  106,
                                112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112,
@@ -54,9 +59,26 @@ void VibratoStep(Channel& channel) {
     channel.updateFlags |= updPeriod;
 }
 
+// The tremolo's swing away from the volume at a position: a half sine, a ramp
+// or a square of 0..255 in each half of the cycle. The ramp takes its
+// direction from the vibrato's position (test: Tremolo RampFollowsTheVibratoPosition).
+int32_t TremoloSwing(uint8_t waveform, int32_t position, int32_t vibratoPosition) {
+    const int32_t index = position & 31;
+    switch (waveform) {
+        case 0: return HalfSineTable[index];
+        case 1: return (vibratoPosition & 63) >= 32 ? 255 - index * 8 : index * 8;
+        default: return 255;
+    }
+}
+
+// Louder in the first half of the cycle, quieter in the second, the result
+// held within 0..64; the offset stays until the next step.
 void TremoloStep(Channel& channel) {
-    const uint8_t waveform = (channel.waveControl >> 4) & 3;
-    channel.volumeOffset = OscillatorStep(channel.tremPos, channel.tremSpeed, channel.tremDepth, waveform);
+    const int32_t position = channel.tremPos & 63;
+    const int32_t swing = TremoloSwing((channel.waveControl >> 4) & 3, position, channel.vibPos) * channel.tremDepth >> 6;
+    const int32_t sounding = std::clamp(channel.volume + (position < 32 ? swing : -swing), 0, 64);
+    channel.volumeOffset = sounding - channel.volume;
+    channel.tremPos = static_cast<uint8_t>((position + channel.tremSpeed) & 63);
     channel.updateFlags |= updVolume;
 }
 
@@ -71,15 +93,21 @@ void TonePortaStep(Channel& channel) {
         channel.period = distance + step > 0 ? channel.portaTarget : channel.period + step;
 }
 
-// Audible for tremorOn + 1 ticks, silent for tremorOff + 1 ticks; the count
-// runs on across rows.
+// Counts down the ticks of the phase; when a phase is over the other begins,
+// x + 1 ticks sounding and y + 1 silent, read from the memory as it switches.
+// The silence of an off phase stays until the volume is set (test: Tremor
+// CountsDownAfterTheRowTickAndItsSilenceStays).
 void TremorStep(Channel& channel) {
+    constexpr uint8_t kSounding = 0x80;
+    uint8_t phase = channel.tremorCount & kSounding;
+    int32_t left = (channel.tremorCount & 0x7F) - 1;
+    if (left < 0) {
+        phase ^= kSounding;
+        left = phase ? channel.tremorOn : channel.tremorOff;
+    }
+    channel.tremorCount = static_cast<uint8_t>(phase | left);
+    channel.tremorSilenced = phase ? 0 : 1;
     channel.updateFlags |= updVolume;
-    if (channel.tremorCount > channel.tremorOn) channel.volumeOffset = Wrap32(-int64_t{channel.volume});
-    if (channel.tremorCount > channel.tremorOn + channel.tremorOff)
-        channel.tremorCount = 0;
-    else
-        channel.tremorCount += 1;
 }
 
 }  // namespace modplayer

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "play/channel_volume.h"
 #include "play/effects.h"
 #include "play/key_off.h"
 #include "play/one_pass.h"
@@ -154,9 +155,9 @@ void StartNote(Channel& channel, uint8_t note, const Sample& sample, bool tonePo
 }
 
 void ReloadVolumes(Channel& channel, const Sample& sample) {
-    channel.volume = sample.volume;
+    SetChannelVolume(channel, sample.volume);
     channel.panning = sample.panning;
-    channel.updateFlags |= updVolume | updPanning;
+    channel.updateFlags |= updPanning;
 }
 
 // The envelopes, the fadeout and the key start afresh, and so do the vibrato
@@ -183,6 +184,10 @@ void TakeNote(Channel& channel, uint8_t note, uint8_t instrumentNumber, bool ton
     if (IsNote(note)) StartNote(channel, note, sample, tonePorta);
     if (note >= xm::kKeyOffNote) ReleaseKey(channel, instrument);
     if (instrumentNumber == 0) return;
+    // An instrument number starts the tremor afresh, a note beside it the
+    // multi retrig's count (tests: Tremor, Retrig).
+    channel.tremorCount = 0;
+    if (IsNote(note) && !tonePorta) channel.retrigCount = 0;
     if (note >= xm::kKeyOffNote)
         ReloadVolumes(channel, sample);
     else
@@ -204,7 +209,6 @@ void RunEnvelopesAndFadeout(Channel& channel, const Instrument& instrument) {
 }
 
 void StartTick(Channel& channel, uint8_t updateFlags) {
-    channel.volumeOffset = 0;
     channel.periodOffset = 0;
     channel.updateFlags = updateFlags;
 }

@@ -97,8 +97,8 @@ struct Channel {
     uint8_t nextInstrument;   // 0-based, the last instrument number read: the next note's
     Voice* voice;             // the current voice of the channel's pair
     int32_t period;
-    int32_t volume;        // 0..64 nominal, unclamped
-    int32_t volumeOffset;  // this tick only (tremolo, tremor)
+    int32_t volume;        // 0..64
+    int32_t volumeOffset;  // tremolo's, kept until the volume is set or a row without tremolo
     int32_t periodOffset;  // this tick only (vibrato, arpeggio, auto-vibrato)
     int32_t panning;       // 0 left .. 255 right nominal
     // Envelope block: an instrument in a cell (or a delayed note) clears
@@ -127,7 +127,8 @@ struct Channel {
     int32_t loopRow;
     uint8_t realNote;
     uint8_t lastEffect;
-    uint8_t portaMemory;
+    uint8_t portaMemory;      // 1xx
+    uint8_t portaDownMemory;  // 2xx
     uint8_t extraFineDownMemory;
     uint8_t extraFineUpMemory;
     uint8_t volSlideMemory;
@@ -141,11 +142,14 @@ struct Channel {
     uint8_t tremPos;
     uint8_t tremSpeed;
     int8_t tremDepth;
-    uint8_t tremorCount;
+    uint8_t tremorCount;  // bit 7: the tremor's sounding phase; bits 0-6: its ticks left
     uint8_t tremorOn;
     uint8_t tremorOff;
+    uint8_t tremorSilenced;  // the tremor's off phase silenced the channel until the volume is set
+    uint8_t retrigCount;     // ticks counted towards the next multi retrig
     uint8_t waveControl;  // vibrato control bits 0-3, tremolo control bits 4-7
-    int8_t fineVolSlideMemory;
+    uint8_t fineVolUpMemory;
+    uint8_t fineVolDownMemory;
     uint8_t finePortaUpMemory;
     uint8_t finePortaDownMemory;
 };

@@ -113,8 +113,8 @@ void SetTargets(Voice& voice) {
 // (test: InstrumentAlone ResetsThePlayingInstrumentAndTheNextNoteTakesTheNewOne).
 void UpdateVolume(const Channel& channel, const Instrument& instrument, Voice& voice) {
     constexpr int64_t kFullScale = 255 * 64 * 64;
-    const int64_t volume = std::clamp<int64_t>(static_cast<int64_t>(channel.volume) + channel.volumeOffset,
-                                               -kFullScale, kFullScale);
+    const int64_t sounding = channel.tremorSilenced ? 0 : static_cast<int64_t>(channel.volume) + channel.volumeOffset;
+    const int64_t volume = std::clamp<int64_t>(sounding, -kFullScale, kFullScale);
     const int64_t global = std::clamp<int64_t>(song.globalVolume, -kFullScale, kFullScale);
     const int64_t scaled = std::clamp<int64_t>(volume * 255 * global, 0, kFullScale);
     const int64_t envelope =

@@ -1,6 +1,8 @@
 #include <cstdint>
 
 #include "play/volume_column.h"
+
+#include "play/channel_volume.h"
 #include "play/wrap32.h"
 
 namespace modplayer {
@@ -32,27 +34,24 @@ bool VolumeColumnSlidesToNote(uint8_t volumeCommand) {
     return volumeCommand >> 4 == VolumeCommand::tonePortamentoSpeed;
 }
 
-// Every channel has updVolume on its row tick already, so the volume actions
-// here add no flag.
+// The plain volume and panning slides wait for the ticks after the row tick
+// (test: VolumeSlides VolumeColumnSlidesWaitForTheSecondTick); the fine slides
+// act on the row tick only. Volumes stay within 0..64.
 void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     if (SetsVolume(volumeCommand)) {
-        channel.volume = volumeCommand - xm::kSetVolumeFirst;
+        SetChannelVolume(channel, volumeCommand - xm::kSetVolumeFirst);
         return;
     }
     switch (volumeCommand >> 4) {
-        case VolumeCommand::volumeSlideDown:
-        case VolumeCommand::fineVolumeDown: AddWrapping(channel.volume, -y); break;
-        case VolumeCommand::volumeSlideUp:
-        case VolumeCommand::fineVolumeUp: AddWrapping(channel.volume, y); break;
+        case VolumeCommand::fineVolumeDown: SetChannelVolume(channel, int64_t{channel.volume} - y); break;
+        case VolumeCommand::fineVolumeUp: SetChannelVolume(channel, int64_t{channel.volume} + y); break;
         case VolumeCommand::vibratoSpeed: channel.vibSpeed = y; break;
         case VolumeCommand::vibratoDepth: channel.vibDepth = static_cast<int8_t>(y); break;
         case VolumeCommand::panningSet:
             channel.panning = 16 * y;
             channel.updateFlags |= updPanning;
             break;
-        case VolumeCommand::panningSlideLeft: SlidePanning(channel, -y); break;
-        case VolumeCommand::panningSlideRight: SlidePanning(channel, y); break;
         case VolumeCommand::tonePortamentoSpeed: SetUpTonePorta(channel, y); break;
         default: break;
     }
@@ -67,14 +66,8 @@ void VolumeColumnDelayedStart(Channel& channel, uint8_t volumeCommand) {
 void VolumeColumnTick(Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     switch (volumeCommand >> 4) {
-        case VolumeCommand::volumeSlideDown:
-            AddWrapping(channel.volume, -y);
-            channel.updateFlags |= updVolume;
-            break;
-        case VolumeCommand::volumeSlideUp:
-            AddWrapping(channel.volume, y);
-            channel.updateFlags |= updVolume;
-            break;
+        case VolumeCommand::volumeSlideDown: SetChannelVolume(channel, int64_t{channel.volume} - y); break;
+        case VolumeCommand::volumeSlideUp: SetChannelVolume(channel, int64_t{channel.volume} + y); break;
         case VolumeCommand::vibratoDepth:
             channel.vibDepth = static_cast<int8_t>(y);
             VibratoStep(channel);

@@ -8,6 +8,8 @@
 namespace modplayer {
 
 extern const uint8_t SineTable[32];
+// Half a sine cycle, 0 up to 255 and back: the tremolo's shape.
+extern const uint8_t HalfSineTable[32];
 
 void VolumeColumnRow(Channel& channel, uint8_t volumeCommand);
 void VolumeColumnTick(Channel& channel, uint8_t volumeCommand);

@@ -154,7 +154,9 @@ TEST_F(Effects, VolumeSlideMemoryIsSharedByASlideFiveAndSix) {
     }
 }
 
-TEST_F(Effects, VolumeSlideIsUnclampedSoASlideBackMustUndoTheExcess) {
+// Every step stays within 0..64: a slide up at 64 changes nothing, and the
+// slide back is heard at once.
+TEST_F(Effects, VolumeSlideStaysWithin0To64) {
     channel().volume = 64;
     std::vector<int32_t> volumes;
     std::vector<uint8_t> flags;
@@ -164,7 +166,8 @@ TEST_F(Effects, VolumeSlideIsUnclampedSoASlideBackMustUndoTheExcess) {
     };
     PlayRow(Fx(volumeSlide, 0x10), record);
     PlayRow(Fx(volumeSlide, 0x01), record);
-    EXPECT_EQ(volumes, (std::vector<int32_t>{64, 65, 66, 67, 68, 69, 69, 68, 67, 66, 65, 64}));
+    PlayRow(Fx(volumeSlide, 0x0F), record);
+    EXPECT_EQ(volumes, (std::vector<int32_t>{64, 64, 64, 64, 64, 64, 64, 63, 62, 61, 60, 59, 59, 44, 29, 14, 0, 0}));
     for (int tick : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}) EXPECT_EQ(flags[tick], updVolume);
 }
 
@@ -174,17 +177,18 @@ TEST_F(Effects, VolumeSlideHighNibbleWins) {
     EXPECT_EQ(channel().volume, 46);
 }
 
-TEST_F(Effects, FineVolumeSlidesShareOneSignedMemory) {
+TEST_F(Effects, FineVolumeSlidesKeepTheirOwnMemories) {
     struct Case {
         uint8_t first, second;
         int32_t afterFirst, afterSecond;
     };
     const Case cases[] = {
         {0xA3, 0xA0, 43, 46},  // EA3 then EA0: up 3 twice
-        {0xB2, 0xA0, 38, 36},  // EB2 then EA0: down 2 twice
+        {0xB2, 0xA0, 38, 38},  // EB2 then EA0: EA has no memory yet
         {0xB2, 0xB0, 38, 36},
-        {0xA3, 0xB0, 43, 46},
+        {0xA3, 0xB0, 43, 43},
         {0xA0, 0xB0, 40, 40},  // no memory yet
+        {0xAF, 0xAF, 55, 64},  // within 0..64
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "E" << int(c.first) << " E" << int(c.second));
@@ -196,9 +200,9 @@ TEST_F(Effects, FineVolumeSlidesShareOneSignedMemory) {
     }
 }
 
-TEST_F(Effects, SetVolumeIsNotLimitedTo64) {
+TEST_F(Effects, SetVolumeIsLimitedTo64) {
     RowTick(channel(), Fx(setVolume, 0xFF));
-    EXPECT_EQ(channel().volume, 255);
+    EXPECT_EQ(channel().volume, 64);
     RowTick(channel(), Fx(setVolume, 0x00));
     EXPECT_EQ(channel().volume, 0);
 }
@@ -224,17 +228,17 @@ TEST_F(Effects, NoteCutActsOnlyOnItsTick) {
 
 // --- Global volume, speed and tempo ----------------------------------------
 
-TEST_F(Effects, GlobalVolumeAbove64IsClampedOnlyByTheVoiceUpdate) {
+TEST_F(Effects, GlobalVolumeIsSetToAtMost64) {
     channel().volume = 64;
     RowTick(channel(), Fx(globalVolume, 0x80));
-    EXPECT_EQ(song.globalVolume, 128);
+    EXPECT_EQ(song.globalVolume, 64);
     UpdateVoice(channel(), sample(), instrument);
     EXPECT_EQ(channel().voice->volume, 127u);
 }
 
-TEST_F(Effects, GlobalVolumeIsSetAndSlidWithoutLimits) {
+TEST_F(Effects, GlobalVolumeIsSlidWithoutLimits) {
     RowTick(channel(), Fx(globalVolume, 0xFF));
-    EXPECT_EQ(song.globalVolume, 255);
+    EXPECT_EQ(song.globalVolume, 64);
 
     song.globalVolume = 4;
     song.speed = 4;
@@ -268,7 +272,7 @@ TEST_F(Effects, SpeedBelow0x20AndTempoFrom0x20) {
 
 // --- Pitch ------------------------------------------------------------------
 
-TEST_F(Effects, PortamentosShareTheirMemoryAndKeepThePeriodPositive) {
+TEST_F(Effects, PortamentosKeepTheirOwnMemoriesAndThePeriodPositive) {
     struct Case {
         uint8_t effect, param, memory;
         int32_t period, expected;
@@ -285,7 +289,8 @@ TEST_F(Effects, PortamentosShareTheirMemoryAndKeepThePeriodPositive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.effect) << " " << int(c.param) << " from " << c.period);
         SetUp();
-        channel().portaMemory = c.memory;
+        (c.effect == portaUp ? channel().portaMemory : channel().portaDownMemory) = c.memory;
+        (c.effect == portaUp ? channel().portaDownMemory : channel().portaMemory) = 9;
         channel().period = c.period;
         RowTick(channel(), Fx(c.effect, c.param));
         EXPECT_EQ(channel().period, c.period);  // the row tick only remembers
@@ -561,7 +566,9 @@ TEST_F(Effects, SampleOffsetWithoutANoteStartsTheNextNoteThere) {
 
 // --- Retrigger and tremor ---------------------------------------------------
 
-TEST_F(Effects, MultiRetrigRestartsOnMultiplesOfItsInterval) {
+// The count runs over every tick, the row tick included (its volume column
+// is empty here), and restarts the note when it reaches the interval.
+TEST_F(Effects, MultiRetrigRestartsWhenItsCountReachesTheInterval) {
     struct Case {
         uint8_t param;
         uint8_t code, interval;  // memories before the row
@@ -569,10 +576,11 @@ TEST_F(Effects, MultiRetrigRestartsOnMultiplesOfItsInterval) {
         std::vector<int32_t> volumes;  // ticks 0..5
     };
     const Case cases[] = {
-        {0x81, 0, 0, {1, 2, 3, 4, 5}, {40, 40, 40, 40, 40, 40}},
-        {0x14, 0, 0, {4}, {40, 40, 40, 40, 39, 39}},
-        {0x00, 1, 4, {4}, {40, 40, 40, 40, 39, 39}},
-        {0x02, 0, 0, {2, 4}, {40, 40, 40, 40, 40, 40}},
+        {0x81, 0, 0, {0, 1, 2, 3, 4, 5}, {40, 40, 40, 40, 40, 40}},
+        {0x14, 0, 0, {3}, {40, 40, 40, 39, 39, 39}},
+        {0x00, 1, 4, {3}, {40, 40, 40, 39, 39, 39}},
+        {0x02, 0, 0, {1, 3, 5}, {40, 40, 40, 40, 40, 40}},
+        {0x10, 0, 2, {1, 3, 5}, {40, 39, 39, 38, 38, 37}},
         {0x97, 0, 0, {}, {40, 40, 40, 40, 40, 40}},
         {0x00, 0, 0, {}, {40, 40, 40, 40, 40, 40}},
     };
@@ -593,23 +601,35 @@ TEST_F(Effects, MultiRetrigRestartsOnMultiplesOfItsInterval) {
 }
 
 TEST_F(Effects, MultiRetrigVolumeTable) {
-    // New volume for codes 0..15 from 40 and from -5 (rounding of the
-    // fractions: 6 truncates toward zero, 7 and 14 round down).
-    const int32_t from40[16] = {40, 39, 38, 36, 32, 24, 26, 20, 40, 41, 42, 44, 48, 56, 60, 80};
-    const int32_t fromMinus5[16] = {-5, -6, -7, -9, -13, -21, -3, -3, -5, -4, -3, -1, 3, 11, -8, -10};
+    // New volume for codes 0..15 from 40 and from 10, within 0..64.
+    const int32_t from40[16] = {40, 39, 38, 36, 32, 24, 25, 20, 40, 41, 42, 44, 48, 56, 60, 64};
+    const int32_t from10[16] = {10, 9, 8, 6, 2, 0, 6, 5, 10, 11, 12, 14, 18, 26, 15, 20};
     for (int code = 0; code < 16; ++code) {
-        for (auto [start, expected] : {std::pair{40, from40[code]}, std::pair{-5, fromMinus5[code]}}) {
+        for (auto [start, expected] : {std::pair{40, from40[code]}, std::pair{10, from10[code]}}) {
             SCOPED_TRACE(testing::Message() << "code " << code << " from " << start);
             SetUp();
             channel().volume = start;
-            NoteCell cell = Fx(multiRetrig, static_cast<uint8_t>(code << 4 | 1));
-            RowTick(channel(), cell);
-            OtherTick(channel(), cell, 1);
+            channel().retrigVolumeCode = static_cast<uint8_t>(code);
+            channel().retrigInterval = 1;
+            OtherTick(channel(), Fx(multiRetrig, 0x00), 1);
             EXPECT_EQ(channel().volume, expected);
             uint8_t flags = code == 0 ? updTrigger : updTrigger | updVolume;
             EXPECT_EQ(channel().updateFlags, flags);
         }
     }
+}
+
+// A volume or a panning in the cell's volume column is set again at every
+// restart.
+TEST_F(Effects, MultiRetrigSetsTheVolumeColumnAgain) {
+    channel().volume = 20;
+    channel().retrigVolumeCode = 15;
+    channel().retrigInterval = 1;
+    OtherTick(channel(), NoteCell{0, 0, 0x30, multiRetrig, 0x00}, 1);
+    EXPECT_EQ(channel().volume, 0x20);
+    OtherTick(channel(), NoteCell{0, 0, 0xC4, multiRetrig, 0x00}, 2);
+    EXPECT_EQ(channel().volume, 0x40);
+    EXPECT_EQ(channel().panning, 0x40);
 }
 
 TEST_F(Effects, RetriggerEveryYTicks) {
@@ -632,17 +652,45 @@ TEST_F(Effects, RetriggerEveryYTicks) {
     });
 }
 
+// On the ticks after the row tick the tremor counts its phase down: T21 sounds
+// for 3 ticks and is silent for 2, across rows; the row tick keeps what the
+// last tick left.
 TEST_F(Effects, TremorCycleCarriesAcrossRows) {
     song.speed = 3;
     std::string pattern;
-    auto record = [&](int) { pattern += channel().volumeOffset == -channel().volume ? 'S' : 'A'; };
+    auto record = [&](int) { pattern += channel().tremorSilenced ? 'S' : 'A'; };
     PlayRow(Fx(tremor, 0x21), record);
     PlayRow(Fx(tremor, 0x00), record);
     PlayRow(Fx(tremor, 0x00), record);
     PlayRow(Fx(tremor, 0x00), record);
-    EXPECT_EQ(pattern, "AAASSAAASSAA");
+    EXPECT_EQ(pattern, "AAAAASSSAAAA");
     EXPECT_EQ(channel().tremorOn, 2);
     EXPECT_EQ(channel().tremorOff, 1);
+}
+
+// The silence of an off phase stays until the volume is set. (libopenmpt
+// keeps it silent after a set volume too.)
+TEST_F(Effects, TremorSilenceEndsWhenTheVolumeIsSet) {
+    song.speed = 3;
+    PlayRow(Fx(tremor, 0x00));
+    channel().tremorOn = 0;
+    channel().tremorOff = 3;
+    PlayRow(Fx(tremor, 0x00));
+    ASSERT_TRUE(channel().tremorSilenced);
+    PlayRow(Fx(0x00, 0x00));
+    EXPECT_TRUE(channel().tremorSilenced);
+    RowTick(channel(), Fx(setVolume, 0x20));
+    EXPECT_FALSE(channel().tremorSilenced);
+}
+
+// E90 restarts the note on the row tick; E9y with y of 1 or more on the
+// ticks that are multiples of y.
+TEST_F(Effects, RetriggerZeroRestartsOnTheRowTick) {
+    std::vector<int> restarts;
+    PlayRow(Fx(extended, 0x90), [&](int tick) {
+        if (channel().updateFlags & updTrigger) restarts.push_back(tick);
+    });
+    EXPECT_EQ(restarts, (std::vector<int>{0}));
 }
 
 // --- Envelope position ------------------------------------------------------
@@ -861,8 +909,9 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
         cases.push_back({effect, 0x12, false, true});
     // Extended effects without a row action, and those without a tick action.
     for (uint8_t y : {0x0, 0x1, 0xF}) {
-        for (uint8_t x : {0x0, 0x3, 0x9, 0xC, 0xF})
+        for (uint8_t x : {0x0, 0x3, 0xC, 0xF})
             cases.push_back({extended, static_cast<uint8_t>(x << 4 | y), true, false});
+        if (y != 0) cases.push_back({extended, static_cast<uint8_t>(0x90 | y), true, false});
         for (uint8_t x : {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0xA, 0xB, 0xE, 0xF})
             cases.push_back({extended, static_cast<uint8_t>(x << 4 | y), false, true});
     }

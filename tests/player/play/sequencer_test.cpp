@@ -565,10 +565,11 @@ TEST_F(Sequencer, InstrumentNumberAbove128ResetsButIsNotTaken) {
     EXPECT_EQ(channel.panning, 100);
 }
 
-// The offset tremolo gave on the last tick stays in the volume once the
-// effect column moves on to something else.
-TEST_F(Sequencer, TremoloOffsetIsKeptWhenTremoloStops) {
-    for (uint8_t nextEffect : {uint8_t{0}, uint8_t{0x07}}) {
+// The offset tremolo gave on the last tick stays over the row tick of a row
+// that goes on with tremolo, and ends with a row without it; the volume
+// itself never takes it up.
+TEST_F(Sequencer, TremoloOffsetStaysOverTheRowTickWhileTremoloGoesOn) {
+    for (uint8_t nextEffect : {uint8_t{0}, uint8_t{xm::Effect::tremolo}}) {
         ASSERT_TRUE(fixtures::Start(
             CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::tremolo, 0x4F}, {0, 0, 0, nextEffect, 0x4F}})));
         song.speed = 4;
@@ -577,7 +578,8 @@ TEST_F(Sequencer, TremoloOffsetIsKeptWhenTremoloStops) {
         const int32_t offset = channel.volumeOffset;
         ASSERT_NE(offset, 0);
         AfterRowTick(1);
-        EXPECT_EQ(channel.volume, nextEffect == 0x07 ? 40 : 40 + offset) << int{nextEffect};
+        EXPECT_EQ(channel.volume, 40) << int{nextEffect};
+        EXPECT_EQ(channel.volumeOffset, nextEffect == xm::Effect::tremolo ? offset : 0) << int{nextEffect};
     }
 }
 

@@ -55,13 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RowCase{0x00, 32, 100, 9, 9, 0}, RowCase{0x0F, 32, 100, 9, 9, 0},
                       RowCase{0x10, 0, 100, 9, 9, 0}, RowCase{0x30, 32, 100, 9, 9, 0},
                       RowCase{0x50, 64, 100, 9, 9, 0}, RowCase{0x51, 32, 100, 9, 9, 0},
-                      RowCase{0x5F, 32, 100, 9, 9, 0}, RowCase{0x63, 29, 100, 9, 9, 0},
-                      RowCase{0x74, 36, 100, 9, 9, 0}, RowCase{0x83, 29, 100, 9, 9, 0},
+                      RowCase{0x5F, 32, 100, 9, 9, 0}, RowCase{0x63, 32, 100, 9, 9, 0},
+                      RowCase{0x74, 32, 100, 9, 9, 0}, RowCase{0x83, 29, 100, 9, 9, 0},
                       RowCase{0x92, 34, 100, 9, 9, 0}, RowCase{0xA5, 32, 100, 5, 9, 0},
                       RowCase{0xA0, 32, 100, 0, 9, 0}, RowCase{0xB7, 32, 100, 9, 7, 0},
                       RowCase{0xB0, 32, 100, 9, 0, 0}, RowCase{0xC8, 32, 128, 9, 9, updPanning},
-                      RowCase{0xCF, 32, 240, 9, 9, updPanning}, RowCase{0xD4, 32, 96, 9, 9, updPanning},
-                      RowCase{0xE4, 32, 104, 9, 9, updPanning}));
+                      RowCase{0xCF, 32, 240, 9, 9, updPanning}, RowCase{0xD4, 32, 100, 9, 9, 0},
+                      RowCase{0xE4, 32, 100, 9, 9, 0}));
 
 // --- Whole rows: the row tick and the other ticks ---
 
@@ -105,20 +105,26 @@ TEST_P(VolumeColumnRowRunTest, ChangesOverTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, VolumeColumnRowRunTest,
-    ::testing::Values(RowRunCase{0x63, 6, -18, 0, updVolume}, RowRunCase{0x75, 4, 20, 0, updVolume},
+    ::testing::Values(RowRunCase{0x63, 6, -15, 0, updVolume}, RowRunCase{0x75, 4, 15, 0, updVolume},
                       RowRunCase{0x83, 6, -3, 0, 0}, RowRunCase{0x93, 6, 3, 0, 0},
-                      RowRunCase{0x50, 6, 32, 0, 0}, RowRunCase{0xD4, 3, 0, -12, updPanning},
-                      RowRunCase{0xE2, 5, 0, 10, updPanning}, RowRunCase{0xC8, 4, 0, 28, 0}));
+                      RowRunCase{0x50, 6, 32, 0, 0}, RowRunCase{0xD4, 3, 0, -8, updPanning},
+                      RowRunCase{0xE2, 5, 0, 8, updPanning}, RowRunCase{0xC8, 4, 0, 28, 0}));
 
-// Slides are not limited here; the voice update clamps what it computes.
-TEST(VolumeColumn, SlidesLeaveTheNominalRanges) {
+// Volume slides stay within 0..64; panning slides are not limited here, the
+// voice update clamps what it computes.
+TEST(VolumeColumn, VolumeSlidesStayWithin0To64) {
     Channel channel{};
     channel.volume = 2;
     channel.panning = 250;
     PlayRow(0x6F, 3, channel);
-    EXPECT_EQ(channel.volume, -43);
+    EXPECT_EQ(channel.volume, 0);
+    channel.volume = 60;
+    PlayRow(0x7F, 3, channel);
+    EXPECT_EQ(channel.volume, 64);
+    PlayRow(0x9F, 3, channel);
+    EXPECT_EQ(channel.volume, 64);
     PlayRow(0xEF, 2, channel);
-    EXPECT_EQ(channel.panning, 280);
+    EXPECT_EQ(channel.panning, 265);
 }
 
 TEST(VolumeColumn, VibratoRunsOnTheOtherTicksWithItsDepth) {
@@ -202,13 +208,16 @@ TEST(Oscillator, SineVibratoRepeatsEverySixteenTicksAtSpeedFour) {
     EXPECT_EQ(RunVibrato(channel, 32), twice);
 }
 
+// A square of 255 x 15 >> 6 = 59 above and below the volume, the result held
+// within 0..64.
 TEST(Oscillator, SquareTremoloOfDepth15) {
     Channel channel{};
+    channel.volume = 32;
     channel.tremSpeed = 1;
     channel.tremDepth = 15;
     channel.waveControl = 0x20;
-    std::vector<int32_t> expected(32, 59);
-    expected.insert(expected.end(), 32, -60);
+    std::vector<int32_t> expected(32, 32);
+    expected.insert(expected.end(), 32, -32);
     EXPECT_EQ(RunTremolo(channel, 64), expected);
     EXPECT_EQ(channel.tremPos, 0);
 }
@@ -335,22 +344,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Tremor ---
 
-std::vector<int32_t> RunTremor(Channel& channel, int ticks) {
-    std::vector<int32_t> offsets;
+// Whether each tick is silenced.
+std::vector<int> RunTremor(Channel& channel, int ticks) {
+    std::vector<int> silenced;
     for (int tick = 0; tick < ticks; ++tick) {
-        channel.volumeOffset = 0;
         channel.updateFlags = 0;
         TremorStep(channel);
         EXPECT_EQ(channel.updateFlags, updVolume);
-        offsets.push_back(channel.volumeOffset);
+        silenced.push_back(channel.tremorSilenced);
     }
-    return offsets;
+    return silenced;
 }
 
 TEST(Tremor, ZeroOnZeroOffAlternates) {
     Channel channel{};
     channel.volume = 40;
-    EXPECT_EQ(RunTremor(channel, 6), (std::vector<int32_t>{0, -40, 0, -40, 0, -40}));
+    EXPECT_EQ(RunTremor(channel, 6), (std::vector<int>{0, 1, 0, 1, 0, 1}));
 }
 
 TEST(Tremor, OnTimePlusOneAudibleOffTimePlusOneSilent) {
@@ -358,17 +367,17 @@ TEST(Tremor, OnTimePlusOneAudibleOffTimePlusOneSilent) {
     channel.volume = 50;
     channel.tremorOn = 2;
     channel.tremorOff = 1;
-    EXPECT_EQ(RunTremor(channel, 10), (std::vector<int32_t>{0, 0, 0, -50, -50, 0, 0, 0, -50, -50}));
+    EXPECT_EQ(RunTremor(channel, 10), (std::vector<int>{0, 0, 0, 1, 1, 0, 0, 0, 1, 1}));
 }
 
-TEST(Tremor, CounterWrapsAsAByte) {
+// A phase runs for the length it had when it began.
+TEST(Tremor, PhaseLengthIsReadWhenThePhaseBegins) {
     Channel channel{};
-    channel.volume = 10;
-    channel.tremorOn = 200;
-    channel.tremorOff = 100;
-    channel.tremorCount = 255;
-    RunTremor(channel, 1);
-    EXPECT_EQ(channel.tremorCount, 0);
+    channel.tremorOn = 1;
+    EXPECT_EQ(RunTremor(channel, 1), (std::vector<int>{0}));
+    channel.tremorOn = 5;
+    channel.tremorOff = 2;
+    EXPECT_EQ(RunTremor(channel, 5), (std::vector<int>{0, 1, 1, 1, 0}));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_P(Memories, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Memories,
-    testing::Values(RuleCase{.name = "PortamentoUpAndDownKeepTheirOwn", .pending = true,
+    testing::Values(RuleCase{.name = "PortamentoUpAndDownKeepTheirOwn",
                              .module = {.rows = 6,
                                         .cells = {{0, Cell(kC4, 1)},
                                                   {1, Fx(Effect::portamentoUp, 0x04)},
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   {5, Fx(Effect::portamentoUp, 0x00)}},
                                         .instruments = {Instrument(ShortSquare())}},
                              .checks = {.pitch = true}},
-                    RuleCase{.name = "FineVolumeSlidesUpAndDownKeepTheirOwn", .pending = true,
+                    RuleCase{.name = "FineVolumeSlidesUpAndDownKeepTheirOwn",
                              .module = {.rows = 6,
                                         .cells = {{0, Cell(kC4, 1, 0x20)},
                                                   {1, Extended(ExtendedEffect::fineVolumeSlideUp, 4)},
