@@ -57,7 +57,7 @@ void ArpeggioTick(const EffectContext& c) {
     }
     Channel& channel = c.channel;
     if (song.flags & xm::kLinearFrequencies)
-        channel.periodOffset = 64 * semitones;
+        channel.periodOffset = -64 * semitones;
     else
         channel.periodOffset = AmigaPeriod(channel.realNote + semitones, c.sample) -
                                AmigaPeriod(channel.realNote, c.sample);
@@ -74,14 +74,12 @@ void PortamentoDownRow(const EffectContext& c) { Remember(c.channel.portaDownMem
 void PortamentoUpTick(const EffectContext& c) {
     Channel& channel = c.channel;
     channel.period = std::max(Wrap32(int64_t{channel.period} - 4 * channel.portaMemory), 1);
-    channel.periodOffset = 0;
     channel.updateFlags |= updPeriod;
 }
 
 void PortamentoDownTick(const EffectContext& c) {
     Channel& channel = c.channel;
     channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaDownMemory), 1);
-    channel.periodOffset = 0;
     channel.updateFlags |= updPeriod;
 }
 
@@ -96,14 +94,24 @@ void TonePortaTick(const EffectContext& c) { TonePortaStep(c.channel); }
 
 // --- 4 vibrato.
 
-void VibratoRow(const EffectContext& c) {
-    const uint8_t param = c.param;
-    if (High(param) != 0) c.channel.vibSpeed = High(param);
-    if (Low(param) != 0) c.channel.vibDepth = static_cast<int8_t>(Low(param));
-    VibratoStep(c.channel);
+// Nonzero nibbles set the speed and the depth.
+void SetVibrato(Channel& channel, uint8_t param) {
+    if (High(param) != 0) channel.vibSpeed = High(param);
+    if (Low(param) != 0) channel.vibDepth = static_cast<int8_t>(Low(param));
 }
 
-void VibratoTick(const EffectContext& c) { VibratoStep(c.channel); }
+// The row tick bends the pitch by the current position without moving on.
+void VibratoRow(const EffectContext& c) {
+    SetVibrato(c.channel, c.param);
+    VibratoHold(c.channel);
+}
+
+// The parameter applies again on every tick, over a speed or depth that the
+// volume column of the same row may have set.
+void VibratoTick(const EffectContext& c) {
+    SetVibrato(c.channel, c.param);
+    VibratoStep(c.channel);
+}
 
 // --- 5 tone portamento with volume slide.
 
@@ -121,7 +129,7 @@ void TonePortaVolumeSlideTick(const EffectContext& c) {
 
 void VibratoVolumeSlideRow(const EffectContext& c) {
     Remember(c.channel.volSlideMemory, c.param);
-    VibratoStep(c.channel);
+    VibratoHold(c.channel);
 }
 
 void VibratoVolumeSlideTick(const EffectContext& c) {

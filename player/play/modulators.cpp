@@ -52,11 +52,29 @@ int32_t OscillatorStep(uint8_t& position, uint8_t speed, int8_t depth, uint8_t w
     return offset;
 }
 
-void VibratoStep(Channel& channel) {
-    const uint8_t waveform = channel.waveControl & 3;
-    channel.periodOffset =
-        OscillatorStep(channel.vibPos, channel.vibSpeed, channel.vibDepth, waveform) >> 1;
+// The vibrato's period offset at a position of its 64-position cycle: the
+// shape (0..255) times the depth over 32, added to the period in the first
+// half of the cycle (the pitch goes down first) and taken off in the second.
+// The ramp rises through the first half and climbs back from its lowest
+// point through the second; the square stays at full depth.
+int32_t VibratoOffset(uint8_t position, int32_t depth, uint8_t waveform) {
+    const int32_t index = position & 31;
+    const bool secondHalf = (position & 32) != 0;
+    int32_t shape = 255;
+    if ((waveform & 3) == 0) shape = HalfSineTable[index];
+    if ((waveform & 3) == 1) shape = secondHalf ? 255 - 8 * index : 8 * index;
+    const int32_t amount = (shape * depth) >> 5;
+    return secondHalf ? -amount : amount;
+}
+
+void VibratoHold(Channel& channel) {
+    channel.periodOffset = VibratoOffset(channel.vibPos & 63, channel.vibDepth, channel.waveControl & 3);
     channel.updateFlags |= updPeriod;
+}
+
+void VibratoStep(Channel& channel) {
+    VibratoHold(channel);
+    channel.vibPos = static_cast<uint8_t>((channel.vibPos + channel.vibSpeed) & 63);
 }
 
 // The tremolo's swing away from the volume at a position: a half sine, a ramp

@@ -99,7 +99,7 @@ struct Channel {
     int32_t period;
     int32_t volume;        // 0..64
     int32_t volumeOffset;  // tremolo's, kept until the volume is set or a row without tremolo
-    int32_t periodOffset;  // this tick only (vibrato, arpeggio, auto-vibrato)
+    int32_t periodOffset;  // this tick only (vibrato, arpeggio, auto-vibrato), added to the period
     int32_t panning;       // 0 left .. 255 right nominal
     // Envelope block: an instrument in a cell (or a delayed note) clears
     // everything from volEnvTick to panEnvDone in one go (see envelopeBlock*).

@@ -61,7 +61,8 @@ void ApplyAutoVibrato(Channel& channel, const Instrument& instrument) {
     int64_t amount = instrument.vibratoDepth * AutoVibratoWave(instrument.vibratoType, phase);
     if (instrument.vibratoSweep != 0)
         amount = static_cast<int64_t>(channel.autoVibSweep) * amount / instrument.vibratoSweep;
-    channel.periodOffset += static_cast<int32_t>(amount >> 6);
+    const int32_t offset = static_cast<int32_t>(amount >> 6);
+    channel.periodOffset += (song.flags & xm::kLinearFrequencies) ? -offset : offset;
     channel.autoVibSweep = std::min<int32_t>(channel.autoVibSweep + 1, instrument.vibratoSweep);
     channel.autoVibPos = (phase + instrument.vibratoRate) & 255;
     channel.updateFlags |= updPeriod;
@@ -135,18 +136,18 @@ void UpdatePanning(const Channel& channel, const Instrument& instrument, Voice& 
     SetTargets(voice);
 }
 
-// In linear mode a positive period offset raises the pitch.
-uint32_t LinearFrequency(const Channel& channel) {
-    const int64_t units = 4608 - static_cast<int64_t>(channel.period) + channel.periodOffset;
+uint32_t LinearFrequency(int64_t period) {
+    const int64_t units = 4608 - period;
     const double frequency = std::nearbyint(8363.0 * std::exp2(static_cast<double>(units) * kPeriodUnit));
     return static_cast<uint32_t>(std::clamp(frequency, 0.0, 4294967295.0));
 }
 
+// The offset is part of the period in both frequency modes.
 uint32_t Frequency(const Channel& channel) {
-    const int64_t sum = static_cast<int64_t>(channel.period) + channel.periodOffset;
-    if (sum <= 0) return kLowestFrequency;
-    if (song.flags & xm::kLinearFrequencies) return LinearFrequency(channel);
-    return static_cast<uint32_t>(kAmigaClock / static_cast<uint64_t>(sum));
+    const int64_t period = static_cast<int64_t>(channel.period) + channel.periodOffset;
+    if (period <= 0) return kLowestFrequency;
+    if (song.flags & xm::kLinearFrequencies) return LinearFrequency(period);
+    return static_cast<uint32_t>(kAmigaClock / static_cast<uint64_t>(period));
 }
 
 void UpdatePitch(const Channel& channel, Voice& voice) {

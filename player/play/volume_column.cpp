@@ -46,8 +46,14 @@ void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
     switch (volumeCommand >> 4) {
         case VolumeCommand::fineVolumeDown: SetChannelVolume(channel, int64_t{channel.volume} - y); break;
         case VolumeCommand::fineVolumeUp: SetChannelVolume(channel, int64_t{channel.volume} + y); break;
-        case VolumeCommand::vibratoSpeed: channel.vibSpeed = y; break;
-        case VolumeCommand::vibratoDepth: channel.vibDepth = static_cast<int8_t>(y); break;
+        // A 0 keeps the speed or depth in memory.
+        case VolumeCommand::vibratoSpeed:
+            if (y != 0) channel.vibSpeed = y;
+            break;
+        case VolumeCommand::vibratoDepth:
+            if (y != 0) channel.vibDepth = static_cast<int8_t>(y);
+            VibratoHold(channel);
+            break;
         case VolumeCommand::panningSet:
             channel.panning = 16 * y;
             channel.updateFlags |= updPanning;
@@ -62,16 +68,14 @@ void VolumeColumnDelayedStart(Channel& channel, uint8_t volumeCommand) {
 }
 
 // Only the plain slides, the vibrato and the tone portamento go on after the
-// row tick; the fine slides act once.
+// row tick; the fine slides act once. The vibrato steps with the depth its
+// row tick set.
 void VolumeColumnTick(Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     switch (volumeCommand >> 4) {
         case VolumeCommand::volumeSlideDown: SetChannelVolume(channel, int64_t{channel.volume} - y); break;
         case VolumeCommand::volumeSlideUp: SetChannelVolume(channel, int64_t{channel.volume} + y); break;
-        case VolumeCommand::vibratoDepth:
-            channel.vibDepth = static_cast<int8_t>(y);
-            VibratoStep(channel);
-            break;
+        case VolumeCommand::vibratoDepth: VibratoStep(channel); break;
         case VolumeCommand::panningSlideLeft: SlidePanning(channel, -y); break;
         case VolumeCommand::panningSlideRight: SlidePanning(channel, y); break;
         case VolumeCommand::tonePortamentoSpeed: TonePortaStep(channel); break;

@@ -22,6 +22,14 @@ bool VolumeColumnSlidesToNote(uint8_t volumeCommand);
 // advances the position by `speed` modulo 64.
 int32_t OscillatorStep(uint8_t& position, uint8_t speed, int8_t depth, uint8_t waveform);
 
+// Period offset of the vibrato at `position` (0..63) of its cycle, for a
+// depth of 0..15 and the waveform of the vibrato control.
+int32_t VibratoOffset(uint8_t position, int32_t depth, uint8_t waveform);
+
+// The period offset of this tick: the vibrato at its current position. The
+// row tick holds it there; the other ticks step, moving the position on by
+// the speed afterwards.
+void VibratoHold(Channel& channel);
 void VibratoStep(Channel& channel);
 void TremoloStep(Channel& channel);
 void TonePortaStep(Channel& channel);

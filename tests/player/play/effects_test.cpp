@@ -294,10 +294,12 @@ TEST_F(Effects, PortamentosKeepTheirOwnMemoriesAndThePeriodPositive) {
         channel().period = c.period;
         RowTick(channel(), Fx(c.effect, c.param));
         EXPECT_EQ(channel().period, c.period);  // the row tick only remembers
+        // A vibrato of the volume column on the same tick stays on the slid
+        // period (the fixture VolumeColumnVibratoBesideAPortamento).
         channel().periodOffset = 7;
         EffectTick(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
         EXPECT_EQ(channel().period, c.expected);
-        EXPECT_EQ(channel().periodOffset, 0);
+        EXPECT_EQ(channel().periodOffset, 7);
         EXPECT_TRUE(channel().updateFlags & updPeriod);
     }
 }
@@ -343,7 +345,7 @@ TEST_F(Effects, ArpeggioCyclesWithTheTickInBothFrequencyModes) {
         std::vector<int32_t> offsets;  // ticks 0..5
     };
     const Case cases[] = {
-        {xm::kLinearFrequencies, 48, 0x37, {0, 192, 448, 0, 192, 448}},
+        {xm::kLinearFrequencies, 48, 0x37, {0, -192, -448, 0, -192, -448}},
         {0, 48, 0x37, {0, 1440 - 1712, 1143 - 1712, 0, 1440 - 1712, 1143 - 1712}},
         // The note is read unsigned: 250 lies far above any audible period.
         {0, 250, 0x37, {0, 0, 0, 0, 0, 0}},
@@ -373,7 +375,7 @@ TEST_F(Effects, ArpeggioCarriesOnThroughAPatternDelay) {
     song.patternDelay = 4;
     std::vector<int32_t> offsets;
     PlayRow(Fx(arpeggio, 0x12), [&](int) { offsets.push_back(channel().periodOffset); });
-    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 64, 128, 0, 64, 128}));
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, -64, -128, 0, -64, -128}));
 }
 
 TEST_F(Effects, TonePortamentoAimsAtTheNewNoteWithoutRestartingIt) {
@@ -419,6 +421,29 @@ TEST_F(Effects, VibratoAndTremoloSettingsKeepZeroNibbles) {
     OtherTick(channel(), Fx(tremolo, 0x0F), 1);
     EXPECT_NE(channel().volumeOffset, 0);
     EXPECT_TRUE(channel().updateFlags & updVolume);
+}
+
+// The row tick bends the pitch by the vibrato's current position without
+// moving on; every other tick takes the parameter's nonzero nibbles again and
+// steps. Pinned against libopenmpt by the fixtures VibratoSwingsTwoSemitonesDownFirst
+// and VibratoTakesItsParameterAgainOnEveryTick.
+TEST_F(Effects, VibratoHoldsOnTheRowTickAndTakesItsParameterOnTheOthers) {
+    channel().vibPos = 8;
+    channel().vibSpeed = 2;
+    channel().vibDepth = 4;
+    RowTick(channel(), Fx(vibrato, 0x00));
+    EXPECT_EQ(channel().vibPos, 8);
+    EXPECT_EQ(channel().periodOffset, 180 * 4 >> 5);
+    channel().vibSpeed = 9;  // as a volume-column speed on the same row would
+    OtherTick(channel(), Fx(vibrato, 0x3F), 1);
+    EXPECT_EQ(channel().periodOffset, 180 * 15 >> 5);
+    EXPECT_EQ(channel().vibPos, 11);
+    EXPECT_TRUE(channel().updateFlags & updPeriod);
+    RowTick(channel(), Fx(vibratoSlide, 0x01));
+    EXPECT_EQ(channel().vibPos, 11);
+    EXPECT_EQ(channel().periodOffset, 224 * 15 >> 5);
+    OtherTick(channel(), Fx(vibratoSlide, 0x01), 1);
+    EXPECT_EQ(channel().vibPos, 14);
 }
 
 TEST_F(Effects, WaveControlsSetTheirOwnNibble) {

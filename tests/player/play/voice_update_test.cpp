@@ -127,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, PitchTest,
     ::testing::Values(
         PitchCase{true, 4608, 0, 0, kStep8363}, PitchCase{false, 1712, 0, 0, kStep8363},
-        // A positive offset raises a linear pitch but lowers an Amiga one.
-        PitchCase{true, 4608, 768, 0, 1496617145},   // 16726 Hz
-        PitchCase{true, 5376, 768, 0, kStep8363},    // period 5376 alone is 4181 Hz
+        // The offset is part of the period in both modes.
+        PitchCase{true, 4608, -768, 0, 1496617145},  // 16726 Hz
+        PitchCase{true, 3840, 768, 0, kStep8363},    // period 3840 alone is 16726 Hz
         PitchCase{false, 856, 0, 0, 1496617145}, PitchCase{false, 1712, 1712, 0, 374109547},
         PitchCase{true, 1, 0, 11, 603890297},        // 534749 Hz
         // Nothing at or below period 0 plays faster than 40 Hz.
@@ -159,13 +159,14 @@ void PrintTo(const WaveCase& c, std::ostream* os) {
 
 class AutoVibratoWaveTest : public VoiceTest, public ::testing::WithParamInterface<WaveCase> {};
 
+// In linear mode the waveform raises the pitch: it is taken off the period.
 TEST_P(AutoVibratoWaveTest, OffsetIsTheWaveform) {
     const WaveCase& c = GetParam();
     instrument.vibratoType = c.type;
     instrument.vibratoDepth = 64;
     channel.autoVibPos = c.phase;
     Update(0);
-    EXPECT_EQ(channel.periodOffset, c.offset);
+    EXPECT_EQ(channel.periodOffset, -c.offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,19 +189,19 @@ TEST_F(VoiceTest, AutoVibratoDepthScalesTheSine) {
     instrument.vibratoDepth = 8;
     channel.autoVibPos = 64;
     Update(0);
-    EXPECT_EQ(channel.periodOffset, 8);
+    EXPECT_EQ(channel.periodOffset, -8);
     channel.autoVibPos = 192;
     Update(0);
-    EXPECT_EQ(channel.periodOffset, -8);
+    EXPECT_EQ(channel.periodOffset, 8);
 }
 
 TEST_F(VoiceTest, AutoVibratoAddsToTheEffectOffsetAndRaisesLinearPitch) {
     instrument.vibratoType = 1;
-    instrument.vibratoDepth = 64;  // +64 units: one semitone up
+    instrument.vibratoDepth = 64;  // 64 units off the period: one semitone up
     channel.updateFlags = 0;
-    channel.periodOffset = 704;
+    channel.periodOffset = -704;
     UpdateVoice(channel, sample, instrument);
-    EXPECT_EQ(channel.periodOffset, 768);
+    EXPECT_EQ(channel.periodOffset, -768);
     EXPECT_EQ(channel.updateFlags, updPeriod);
     EXPECT_EQ(voices[0].stepFraction, 1496617145u);  // 16726 Hz
 }
@@ -214,7 +215,7 @@ TEST_F(VoiceTest, AutoVibratoSweepFadesIn) {
         Update(0);
         offsets.push_back(channel.periodOffset);
     }
-    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 2, 4, 6, 8, 8, 8}));
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, -2, -4, -6, -8, -8, -8}));
     EXPECT_EQ(channel.autoVibSweep, 4);
 }
 

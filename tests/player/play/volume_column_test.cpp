@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{0x5F, 32, 100, 9, 9, 0}, RowCase{0x63, 32, 100, 9, 9, 0},
                       RowCase{0x74, 32, 100, 9, 9, 0}, RowCase{0x83, 29, 100, 9, 9, 0},
                       RowCase{0x92, 34, 100, 9, 9, 0}, RowCase{0xA5, 32, 100, 5, 9, 0},
-                      RowCase{0xA0, 32, 100, 0, 9, 0}, RowCase{0xB7, 32, 100, 9, 7, 0},
-                      RowCase{0xB0, 32, 100, 9, 0, 0}, RowCase{0xC8, 32, 128, 9, 9, updPanning},
+                      RowCase{0xA0, 32, 100, 9, 9, 0}, RowCase{0xB7, 32, 100, 9, 7, 0},
+                      RowCase{0xB0, 32, 100, 9, 9, 0}, RowCase{0xC8, 32, 128, 9, 9, updPanning},
                       RowCase{0xCF, 32, 240, 9, 9, updPanning}, RowCase{0xD4, 32, 100, 9, 9, 0},
                       RowCase{0xE4, 32, 100, 9, 9, 0}));
 
@@ -127,20 +127,37 @@ TEST(VolumeColumn, VolumeSlidesStayWithin0To64) {
     EXPECT_EQ(channel.panning, 265);
 }
 
-TEST(VolumeColumn, VibratoRunsOnTheOtherTicksWithItsDepth) {
+// The row tick holds the vibrato at its position; the other ticks step.
+// Pinned against libopenmpt by the fixture VolumeColumnVibratoKeepsZeroSettings.
+TEST(VolumeColumn, VibratoStepsOnTheOtherTicksWithTheDepthOfItsRowTick) {
     Channel channel{};
     channel.vibSpeed = 4;
+    channel.vibPos = 4;
     VolumeColumnRow(channel, 0xB8);
-    EXPECT_EQ(channel.vibPos, 0);  // no vibrato on the row tick
+    EXPECT_EQ(channel.vibPos, 4);
+    EXPECT_EQ(channel.periodOffset, 97 * 8 >> 5);
+    EXPECT_EQ(channel.updateFlags, updPeriod);
     std::vector<int32_t> offsets;
     for (int tick = 1; tick < 4; ++tick) {
         channel.updateFlags = 0;
-        VolumeColumnTick(channel, 0xB8);
+        channel.vibDepth = 8;
+        VolumeColumnTick(channel, 0xB3);  // the depth comes from the row tick
         offsets.push_back(channel.periodOffset);
         EXPECT_EQ(channel.updateFlags, updPeriod);
     }
-    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 6, 11}));
-    EXPECT_EQ(channel.vibDepth, 8);
+    EXPECT_EQ(offsets, (std::vector<int32_t>{97 * 8 >> 5, 180 * 8 >> 5, 235 * 8 >> 5}));
+    EXPECT_EQ(channel.vibPos, 16);
+}
+
+// A 0 keeps the speed or depth that an earlier command set.
+TEST(VolumeColumn, VibratoSettingsOfZeroKeepTheMemory) {
+    Channel channel{};
+    channel.vibSpeed = 5;
+    channel.vibDepth = 7;
+    VolumeColumnRow(channel, 0xA0);
+    VolumeColumnRow(channel, 0xB0);
+    EXPECT_EQ(channel.vibSpeed, 5);
+    EXPECT_EQ(channel.vibDepth, 7);
 }
 
 // A cell with a note and 0xF2: the note becomes the target of a slide of
@@ -198,11 +215,12 @@ std::vector<int32_t> RunTremolo(Channel& channel, int ticks) {
     return offsets;
 }
 
+// The offsets are added to the period: the pitch goes down first.
 TEST(Oscillator, SineVibratoRepeatsEverySixteenTicksAtSpeedFour) {
     Channel channel{};
     channel.vibSpeed = 4;
     channel.vibDepth = 8;
-    const std::vector<int32_t> cycle{0, 6, 11, 14, 15, 14, 11, 6, 0, -7, -12, -15, -16, -15, -12, -7};
+    const std::vector<int32_t> cycle{0, 24, 45, 58, 63, 58, 45, 24, 0, -24, -45, -58, -63, -58, -45, -24};
     std::vector<int32_t> twice = cycle;
     twice.insert(twice.end(), cycle.begin(), cycle.end());
     EXPECT_EQ(RunVibrato(channel, 32), twice);
@@ -229,26 +247,55 @@ TEST(Oscillator, EachControlPicksItsOwnWaveform) {
     channel.vibDepth = channel.tremDepth = 15;
     VibratoStep(channel);
     TremoloStep(channel);
-    EXPECT_EQ(channel.periodOffset, (49 * 15 >> 5) >> 1);
+    EXPECT_EQ(channel.periodOffset, 97 * 15 >> 5);
     EXPECT_EQ(channel.volumeOffset, 59);
 
     channel.waveControl = 0x03;  // sine tremolo, square vibrato
     channel.vibPos = channel.tremPos = 4;
     VibratoStep(channel);
     TremoloStep(channel);
-    EXPECT_EQ(channel.periodOffset, 29);
+    EXPECT_EQ(channel.periodOffset, 119);
     EXPECT_EQ(channel.volumeOffset, 49 * 15 >> 5);
 }
 
+// Depth 15 swings the period by 119 units, almost two semitones, either way.
 TEST(Oscillator, VibratoExtremesAtDepth15) {
     Channel channel{};
     channel.vibSpeed = 1;
     channel.vibDepth = 15;
     channel.waveControl = 2;
     const std::vector<int32_t> offsets = RunVibrato(channel, 64);
-    EXPECT_EQ(offsets.front(), 29);
-    EXPECT_EQ(offsets.back(), -30);
+    EXPECT_EQ(offsets.front(), 119);
+    EXPECT_EQ(offsets.back(), -119);
 }
+
+struct VibratoCase {
+    uint8_t waveform;
+    uint8_t position;
+    int32_t offset;  // at depth 15
+};
+
+void PrintTo(const VibratoCase& c, std::ostream* os) {
+    *os << "waveform " << int{c.waveform} << " position " << int{c.position};
+}
+
+class VibratoOffsetTest : public ::testing::TestWithParam<VibratoCase> {};
+
+TEST_P(VibratoOffsetTest, ShapeTimesDepthOver32) {
+    const VibratoCase& c = GetParam();
+    EXPECT_EQ(VibratoOffset(c.position, 15, c.waveform), c.offset);
+}
+
+// The ramp rises through both halves of the cycle, from 0 to its top and
+// from its bottom back toward 0. Pinned against libopenmpt by the fixture
+// RampVibratoRisesInItsFirstHalf.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, VibratoOffsetTest,
+    ::testing::Values(VibratoCase{0, 0, 0}, VibratoCase{0, 8, 84}, VibratoCase{0, 16, 119},
+                      VibratoCase{0, 40, -84}, VibratoCase{0, 48, -119}, VibratoCase{1, 0, 0},
+                      VibratoCase{1, 16, 60}, VibratoCase{1, 31, 116}, VibratoCase{1, 32, -119},
+                      VibratoCase{1, 63, -3}, VibratoCase{2, 0, 119}, VibratoCase{2, 32, -119},
+                      VibratoCase{3, 31, 119}, VibratoCase{3, 63, -119}));
 
 struct StepCase {
     uint8_t position;
