@@ -59,8 +59,8 @@ void ArpeggioTick(const EffectContext& c) {
     if (song.flags & xm::kLinearFrequencies)
         channel.periodOffset = -64 * semitones;
     else
-        channel.periodOffset = AmigaPeriod(channel.realNote + semitones, c.sample) -
-                               AmigaPeriod(channel.realNote, c.sample);
+        channel.periodOffset = AmigaPeriod(channel.realNote + semitones, channel.finetune) -
+                               AmigaPeriod(channel.realNote, channel.finetune);
     channel.updateFlags |= updPeriod;
 }
 

@@ -38,15 +38,6 @@ void VibratoControlRow(const EffectContext& c) {
     c.channel.waveControl = (c.channel.waveControl & 0xF0) | Y(c);
 }
 
-// --- E5y set finetune. The sample is shared by every channel and lasts for
-// the whole song, so the change reaches every later note that uses it. The
-// silent stand-in for missing samples must stay all zero.
-
-void SetFinetuneRow(const EffectContext& c) {
-    if (&c.sample == &emptySample) return;
-    c.sample.finetune = static_cast<int8_t>(Y(c));
-}
-
 // --- E6y pattern loop. The rows from the loop start to this one play y + 1
 // times, after which the counter is back at 0, ready for the next loop.
 
@@ -128,12 +119,12 @@ struct ExtendedLine {
 };
 
 // One line per command; E0, E3 (glissando control: no glissando) and EF do
-// nothing, and ED is the sequencer's (ExtendedCellDelay).
+// nothing, E5 (set finetune) is taken with the note beside it by the
+// sequencer, and ED is the sequencer's (ExtendedCellDelay).
 constexpr ExtendedLine kExtendedTable[] = {
     {ExtendedEffect::finePortamentoUp, FinePortamentoUpRow, nullptr},
     {ExtendedEffect::finePortamentoDown, FinePortamentoDownRow, nullptr},
     {ExtendedEffect::vibratoControl, VibratoControlRow, nullptr},
-    {ExtendedEffect::setFinetune, SetFinetuneRow, nullptr},
     {ExtendedEffect::patternLoop, PatternLoopRow, nullptr},
     {ExtendedEffect::tremoloControl, TremoloControlRow, nullptr},
     {ExtendedEffect::setCoarsePanning, SetCoarsePanningRow, nullptr},

@@ -27,16 +27,15 @@ int64_t PlainAmigaPeriod(int32_t note) {
 
 }  // namespace
 
-int32_t NotePeriod(int32_t realNote, const Sample& sample) {
-    if (!(song.flags & xm::kLinearFrequencies)) return AmigaPeriod(realNote, sample);
-    return 7680 - 64 * realNote - sample.finetune / 2;
+int32_t NotePeriod(int32_t realNote, int32_t finetune) {
+    if (!(song.flags & xm::kLinearFrequencies)) return AmigaPeriod(realNote, finetune);
+    return 7680 - 64 * realNote - finetune / 2;
 }
 
 // Finetune moves the period part of the way toward the neighbouring note in
 // its own direction: 127 almost a semitone up, -128 a full semitone down.
-int32_t AmigaPeriod(int32_t realNote, const Sample& sample) {
+int32_t AmigaPeriod(int32_t realNote, int32_t finetune) {
     const int32_t note = std::clamp(realNote, kLowestNote, kHighestNote);
-    const int32_t finetune = sample.finetune;
     const int32_t neighbour = finetune >= 0 ? note + 1 : note - 1;
     const int64_t period = PlainAmigaPeriod(note);
     const int64_t distance = PlainAmigaPeriod(neighbour) - period;

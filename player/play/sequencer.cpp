@@ -145,9 +145,19 @@ void TakeNoteAndInstrument(Channel& channel, uint8_t note, uint8_t instrument, b
     channel.noteIndex = note - 1;
 }
 
-void StartNote(Channel& channel, uint8_t note, const Sample& sample, bool tonePorta) {
+// E5x beside a note tunes that note alone, to x * 16 - 128: E58 is no
+// finetune, E50 a semitone down. The sample keeps its own finetune (test:
+// Sequencer SetFinetuneTunesOnlyTheNoteBesideIt).
+int8_t NoteFinetune(const NoteCell& cell, const Sample& sample) {
+    if (cell.effect == xm::Effect::extended && (cell.effectParam >> 4) == xm::ExtendedEffect::setFinetune)
+        return static_cast<int8_t>((cell.effectParam & 0x0F) * 16 - 128);
+    return sample.finetune;
+}
+
+void StartNote(Channel& channel, uint8_t note, int8_t finetune, const Sample& sample, bool tonePorta) {
     const int32_t realNote = (note - 1) + sample.relativeNote;
-    const int32_t period = NotePeriod(realNote, sample);
+    channel.finetune = finetune;
+    const int32_t period = NotePeriod(realNote, finetune);
     channel.realNote = static_cast<uint8_t>(realNote);
     channel.notePeriod = period;
     if (!tonePorta) channel.period = period;
@@ -179,9 +189,9 @@ void ResetToInstrument(Channel& channel, const Sample& sample) {
 // The note column and the instrument number. A key-off beside an instrument
 // number reloads the volume and panning only: the key stays released and the
 // envelopes and fadeout run on (test: KeyOff BesideAnInstrumentReloadsOnlyTheVolume).
-void TakeNote(Channel& channel, uint8_t note, uint8_t instrumentNumber, bool tonePorta,
+void TakeNote(Channel& channel, const NoteCell& cell, uint8_t note, uint8_t instrumentNumber, bool tonePorta,
               const Instrument& instrument, const Sample& sample) {
-    if (IsNote(note)) StartNote(channel, note, sample, tonePorta);
+    if (IsNote(note)) StartNote(channel, note, NoteFinetune(cell, sample), sample, tonePorta);
     if (note >= xm::kKeyOffNote) ReleaseKey(channel, instrument);
     if (instrumentNumber == 0) return;
     // An instrument number starts the tremor afresh, a note beside it the
@@ -238,7 +248,7 @@ void StartDelayedCell(Channel& channel, const NoteCell& cell) {
         ReloadVolumes(channel, sample);
         ReleaseKey(channel, instrument);
     } else {
-        TakeNote(channel, cell.note, cell.instrument, false, instrument, sample);
+        TakeNote(channel, cell, cell.note, cell.instrument, false, instrument, sample);
     }
     RestartEnvelopes(channel);
     VolumeColumnDelayedStart(channel, cell.volumeCommand);
@@ -258,7 +268,7 @@ void ProcessCellRow(Channel& channel, const NoteCell& cell) {
     Sample& sample = ChannelSample(channel, instrument);
     EffectChanges(channel, cell.effect);
     StartTick(channel, updPeriod | updVolume);
-    TakeNote(channel, note, instrumentNumber, tonePorta, instrument, sample);
+    TakeNote(channel, cell, note, instrumentNumber, tonePorta, instrument, sample);
     VolumeColumnRow(channel, cell.volumeCommand);
     RunEnvelopesAndFadeout(channel, instrument);
     EffectRow(ContextOf(channel, cell, sample, instrument));

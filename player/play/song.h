@@ -126,6 +126,7 @@ struct Channel {
     uint8_t loopCount;
     int32_t loopRow;
     uint8_t realNote;
+    int8_t finetune;  // of the last note: its sample's, or the E5x beside it
     uint8_t lastEffect;
     uint8_t portaMemory;      // 1xx
     uint8_t portaDownMemory;  // 2xx

@@ -9,9 +9,13 @@
 namespace modplayer {
 
 // Period of note `realNote` (note index plus relative note, may leave 0..95)
-// in the song's frequency mode.
-int32_t NotePeriod(int32_t realNote, const Sample& sample);
-int32_t AmigaPeriod(int32_t realNote, const Sample& sample);
+// with a finetune of -128..127, in the song's frequency mode.
+int32_t NotePeriod(int32_t realNote, int32_t finetune);
+int32_t AmigaPeriod(int32_t realNote, int32_t finetune);
+
+// The same with the sample's own finetune.
+inline int32_t NotePeriod(int32_t realNote, const Sample& sample) { return NotePeriod(realNote, sample.finetune); }
+inline int32_t AmigaPeriod(int32_t realNote, const Sample& sample) { return AmigaPeriod(realNote, sample.finetune); }
 
 enum class EnvelopeKind { volume, panning };
 

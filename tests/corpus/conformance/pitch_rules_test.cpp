@@ -190,15 +190,15 @@ const PitchCase kCases[] = {
       {2, Vol(kVolVibratoSpeed | 0)},
       {3, Vol(kVolVibrato | 0)},
       {4, Vol(kVolVibrato | 0)}}},
-    // E5x.
-    {"FinetuneCommandTunesOnlyTheNoteBesideIt", false,
+    // E5x: x * 16 - 128 for the note beside it only.
+    {"FinetuneCommandTunesOnlyTheNoteBesideIt", true,
      {{0, Note(C5, kExtended, 0x50)},
       {1, Note(C5)},
       {2, Note(C5, kExtended, 0x58)},
       {3, Note(C5, kExtended, 0x5F)},
       {4, Fx(kExtended, 0x50)},
       {5, Note(C5)}}},
-    {"FinetuneCommandTunesOnlyTheNoteBesideItInAmigaMode", false,
+    {"FinetuneCommandTunesOnlyTheNoteBesideItInAmigaMode", true,
      {{0, Note(C5, kExtended, 0x50)},
       {1, Note(C5)},
       {2, Note(C5, kExtended, 0x58)},
@@ -207,6 +207,9 @@ const PitchCase kCases[] = {
       {5, Note(C5)}},
      6,
      Frequencies::amiga},
+    // The player aims the slide at the tuned note. libopenmpt instead moves
+    // the period to the tuned note at once and slides back to the untuned
+    // one, so this case stays disabled.
     {"FinetuneCommandTunesATonePortamentoTarget", false,
      {{0, Note(C4)}, {1, {C5, 0, kVolTonePorta | 0xF, kExtended, 0x50}}, {2, Fx(kTonePorta, 0)}}},
     // Arpeggio.

@@ -454,16 +454,16 @@ TEST_F(Effects, WaveControlsSetTheirOwnNibble) {
     EXPECT_EQ(channel().waveControl, 0xF6);
 }
 
-TEST_F(Effects, SetFinetuneWritesTheRawNibbleIntoTheSharedSample) {
+// E5x tunes only the note beside it (the sequencer reads it with the note);
+// the effect itself changes nothing, least of all the shared sample.
+TEST_F(Effects, SetFinetuneLeavesTheSampleAndTheChannelAlone) {
     sample().finetune = -100;
-    RowTick(channels[2], Fx(extended, 0x58));
-    EXPECT_EQ(sample().finetune, 8);
-    RowTick(channels[1], Fx(extended, 0x5F));
-    EXPECT_EQ(sample().finetune, 15);
-}
-
-TEST_F(Effects, SetFinetuneLeavesTheEmptySampleAlone) {
-    EffectRow(ContextOf(channel(), Fx(extended, 0x58), emptySample, instrument));
+    channel().finetune = 20;
+    RowTick(channel(), Fx(extended, 0x58));
+    EXPECT_EQ(sample().finetune, -100);
+    EXPECT_EQ(channel().finetune, 20);
+    EXPECT_EQ(channel().period, 4608);
+    EffectRow(ContextOf(channel(), Fx(extended, 0x5F), emptySample, instrument));
     EXPECT_EQ(emptySample.finetune, 0);
 }
 

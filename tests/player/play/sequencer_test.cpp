@@ -336,6 +336,25 @@ TEST_F(Sequencer, NoteWithoutInstrumentRestartsAtTheCurrentVolume) {
     EXPECT_EQ(channel.period, 7680 - 64 * (kNoteE4 - 1));
 }
 
+// E5x beside a note tunes that note to x * 16 - 128; the next note takes the
+// sample's own finetune again, and E5x without a note does nothing. Pinned
+// against libopenmpt by the fixture FinetuneCommandTunesOnlyTheNoteBesideIt.
+TEST_F(Sequencer, SetFinetuneTunesOnlyTheNoteBesideIt) {
+    const int32_t c4 = 7680 - 64 * (fixtures::kNoteC4 - 1);
+    const uint8_t note = fixtures::kNoteC4;
+    const std::vector<xmw::Cell> cells = {{note, 1, 0, 0x0E, 0x50}, {note, 0, 0, 0, 0}, {note, 0, 0, 0x0E, 0x58},
+                                          {note, 0, 0, 0x0E, 0x5F}, {0, 0, 0, 0x0E, 0x50}};
+    const std::vector<std::pair<int8_t, int32_t>> expected = {
+        {-128, c4 + 64}, {0, c4}, {0, c4}, {112, c4 - 56}, {112, c4 - 56}};
+    ASSERT_TRUE(fixtures::Start(CellModule(cells)));
+    for (int row = 0; row < 5; ++row) {
+        const Channel& channel = AfterRowTick(row);
+        EXPECT_EQ(channel.finetune, expected[row].first) << "row " << row;
+        EXPECT_EQ(channel.period, expected[row].second) << "row " << row;
+    }
+    EXPECT_EQ(song.instruments[0].samples[0]->finetune, 0);
+}
+
 TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
     ASSERT_TRUE(fixtures::Start(
         CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}}, true)));
