@@ -44,24 +44,41 @@ void TonePortaSetup(Channel& channel) {
     channel.updateFlags &= ~updTrigger;
 }
 
-// --- 0 arpeggio: base note, +x semitones, +y semitones with the tick number.
+// --- 0 arpeggio.
+
+// The highest note an arpeggio reaches on the semitone grid: the one above
+// B-7, where libopenmpt stops too (the fixture ArpeggioStopsAtTheTopNote).
+constexpr int32_t kTopNote = 96;
+
+// Semitones above the base note on tick `tick` (1 or more) of a row: the
+// table is read backwards from the speed, base, +x, +y repeating up to index
+// 15, the base note at 16 and +y beyond. At speed 6 the ticks play base, +y,
+// +x, base, +y, +x. A row lengthened by a pattern delay reads the table
+// afresh in each repeat, from the speed itself on the repeat's first tick.
+int32_t ArpeggioSemitones(uint8_t param, int32_t tick) {
+    if (song.speed <= 0) return 0;
+    const int32_t index = song.speed - tick % song.speed;
+    const int32_t step = index < 16 ? index % 3 : (index == 16 ? 0 : 2);
+    if (step == 1) return High(param);
+    return step == 2 ? Low(param) : 0;
+}
+
+// With linear frequencies the arpeggio starts from the semitone nearest the
+// current period, so after a slide it still plays whole semitones.
+int32_t ArpeggioOffset(const Channel& channel, int32_t semitones) {
+    if (!(song.flags & xm::kLinearFrequencies))
+        return AmigaPeriod(channel.realNote + semitones, channel.finetune) -
+               AmigaPeriod(channel.realNote, channel.finetune);
+    const int32_t note = std::min(NearestNote(channel.period, channel.finetune) + semitones, kTopNote);
+    return static_cast<int32_t>(int64_t{NotePeriod(note, channel.finetune)} - channel.period);
+}
 
 void ArpeggioTick(const EffectContext& c) {
-    const uint8_t param = c.param;
-    if (param == 0) return;
-    int32_t semitones = 0;
-    switch (song.tick % 3) {
-        case 0: return;
-        case 1: semitones = High(param); break;
-        default: semitones = Low(param); break;
-    }
-    Channel& channel = c.channel;
-    if (song.flags & xm::kLinearFrequencies)
-        channel.periodOffset = -64 * semitones;
-    else
-        channel.periodOffset = AmigaPeriod(channel.realNote + semitones, channel.finetune) -
-                               AmigaPeriod(channel.realNote, channel.finetune);
-    channel.updateFlags |= updPeriod;
+    if (c.param == 0) return;
+    const int32_t semitones = ArpeggioSemitones(c.param, song.tick);
+    if (semitones == 0) return;
+    c.channel.periodOffset = ArpeggioOffset(c.channel, semitones);
+    c.channel.updateFlags |= updPeriod;
 }
 
 // --- 1, 2 portamento up and down, each with its own memory (test: Memories

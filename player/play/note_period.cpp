@@ -42,4 +42,9 @@ int32_t AmigaPeriod(int32_t realNote, int32_t finetune) {
     return static_cast<int32_t>(period + std::abs(finetune) * distance / 128);
 }
 
+int32_t NearestNote(int32_t period, int32_t finetune) {
+    const int64_t units = int64_t{7680} - finetune / 2 - period;
+    return static_cast<int32_t>(units < 0 ? 0 : (units + 32) / 64);
+}
+
 }  // namespace modplayer

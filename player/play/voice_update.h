@@ -13,6 +13,10 @@ namespace modplayer {
 int32_t NotePeriod(int32_t realNote, int32_t finetune);
 int32_t AmigaPeriod(int32_t realNote, int32_t finetune);
 
+// The note (0 or above) whose linear period with this finetune lies nearest
+// to `period`.
+int32_t NearestNote(int32_t period, int32_t finetune);
+
 // The same with the sample's own finetune.
 inline int32_t NotePeriod(int32_t realNote, const Sample& sample) { return NotePeriod(realNote, sample.finetune); }
 inline int32_t AmigaPeriod(int32_t realNote, const Sample& sample) { return AmigaPeriod(realNote, sample.finetune); }

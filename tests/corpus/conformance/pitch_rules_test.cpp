@@ -53,6 +53,7 @@ struct PitchCase {
     uint16_t speed = 6;
     Frequencies frequencies = Frequencies::linear;
     AutoVibrato autoVibrato = {};
+    std::vector<RowCell> silentChannel = {};  // channel 1, for effects that act on the song
 };
 
 void PrintTo(const PitchCase& c, std::ostream* out) { *out << c.name; }
@@ -72,19 +73,21 @@ xmw::SampleDef SineSample() {
 int PatternRows(const PitchCase& c) {
     int rows = 1;
     for (const RowCell& rc : c.cells) rows = std::max(rows, rc.row + 1);
+    for (const RowCell& rc : c.silentChannel) rows = std::max(rows, rc.row + 1);
     return rows;
 }
 
 std::vector<uint8_t> FixtureModule(const PitchCase& c) {
     xmw::ModuleDef module;
     module.tracker = "FastTracker v2.00";
-    module.channels = 1;
+    module.channels = 2;
     module.speed = c.speed;
     module.bpm = kBpm;
     module.flags = c.frequencies == Frequencies::linear ? 1 : 0;
     xmw::PatternDef pattern;
     pattern.rows = uint16_t(PatternRows(c));
-    for (const RowCell& rc : c.cells) pattern.at(rc.row, 0, 1) = rc.cell;
+    for (const RowCell& rc : c.cells) pattern.at(rc.row, 0, 2) = rc.cell;
+    for (const RowCell& rc : c.silentChannel) pattern.at(rc.row, 1, 2) = rc.cell;
     module.patterns.push_back(pattern);
     xmw::InstrumentDef instrument;
     instrument.samples.push_back(SineSample());
@@ -120,7 +123,10 @@ class PitchRule : public testing::TestWithParam<PitchCase> {};
 TEST_P(PitchRule, PlaysTheSamePitchAsLibopenmpt) {
     const PitchCase& c = GetParam();
     const std::vector<uint8_t> module = FixtureModule(c);
-    const uint64_t frames = uint64_t(PatternRows(c)) * c.speed * kTickFrames;
+    uint64_t ticks = uint64_t(PatternRows(c)) * c.speed;
+    for (const RowCell& rc : c.silentChannel)
+        if (rc.cell.effect == kExtended && (rc.cell.param >> 4) == 0xE) ticks += uint64_t(rc.cell.param & 0xF) * c.speed;
+    const uint64_t frames = ticks * kTickFrames;
     const RenderSpan span = {frames, false, frames};
     const Rendering ours = RenderWithPlayer(module, span);
     const Rendering openmpt = RenderWithOpenmpt(module, span);
@@ -213,14 +219,20 @@ const PitchCase kCases[] = {
     {"FinetuneCommandTunesATonePortamentoTarget", false,
      {{0, Note(C4)}, {1, {C5, 0, kVolTonePorta | 0xF, kExtended, 0x50}}, {2, Fx(kTonePorta, 0)}}},
     // Arpeggio.
-    {"ArpeggioCountsDownFromTheSpeed", false, {{0, Note(C5, kArpeggio, 0x37)}, {1, Fx(kArpeggio, 0x37)}}},
-    {"ArpeggioEndsWithItsRow", false,
+    {"ArpeggioCountsDownFromTheSpeed", true, {{0, Note(C5, kArpeggio, 0x37)}, {1, Fx(kArpeggio, 0x37)}}},
+    {"ArpeggioEndsWithItsRow", true,
      {{0, Note(C5, kArpeggio, 0x37)}, {1, Vol(0)}, {2, Fx(kArpeggio, 0x37)}, {3, Fx(kPortaUp, 0x01)}},
      5},
-    {"ArpeggioPastTheTableEnd", false, {{0, Note(C4, kArpeggio, 0x47)}}, 20},
-    {"ArpeggioAfterASlideStaysOnSemitones", false,
+    {"ArpeggioStartsOverInEachRepeatOfADelayedRow", true,
+     {{0, Note(C5, kArpeggio, 0x37)}, {1, Fx(kArpeggio, 0x37)}},
+     4,
+     Frequencies::linear,
+     {},
+     {{0, Fx(kExtended, 0xE2)}}},
+    {"ArpeggioPastTheTableEnd", true, {{0, Note(C4, kArpeggio, 0x47)}}, 20},
+    {"ArpeggioAfterASlideStaysOnSemitones", true,
      {{0, Note(C5)}, {1, Fx(kPortaUp, 0x03)}, {2, Fx(kArpeggio, 0x47)}, {3, Fx(kArpeggio, 0x47)}}},
-    {"ArpeggioStopsAtTheTopNote", false, {{0, Note(A7, kArpeggio, 0xC3)}, {1, Fx(kArpeggio, 0x12)}}},
+    {"ArpeggioStopsAtTheTopNote", true, {{0, Note(A7, kArpeggio, 0xC3)}, {1, Fx(kArpeggio, 0x12)}}},
     // Tone portamento.
     {"TonePortamentoKeepsItsTargetAcrossPlainNotes", false,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x08}}, {2, Note(E4)}, {3, Fx(kTonePorta, 0)}, {4, Fx(kTonePorta, 0)}}},

@@ -338,15 +338,18 @@ TEST_F(Effects, FinePortamentosDoNotLimitThePeriod) {
     EXPECT_EQ(channel().period, -65);
 }
 
-TEST_F(Effects, ArpeggioCyclesWithTheTickInBothFrequencyModes) {
+// The table is read backwards from the speed: at speed 6 the ticks play
+// base, +y, +x, base, +y, +x. Pinned against libopenmpt by the fixture
+// ArpeggioCountsDownFromTheSpeed.
+TEST_F(Effects, ArpeggioCountsDownFromTheSpeedInBothFrequencyModes) {
     struct Case {
         uint16_t flags;
         uint8_t realNote, param;
         std::vector<int32_t> offsets;  // ticks 0..5
     };
     const Case cases[] = {
-        {xm::kLinearFrequencies, 48, 0x37, {0, -192, -448, 0, -192, -448}},
-        {0, 48, 0x37, {0, 1440 - 1712, 1143 - 1712, 0, 1440 - 1712, 1143 - 1712}},
+        {xm::kLinearFrequencies, 48, 0x37, {0, -448, -192, 0, -448, -192}},
+        {0, 48, 0x37, {0, 1143 - 1712, 1440 - 1712, 0, 1143 - 1712, 1440 - 1712}},
         // The note is read unsigned: 250 lies far above any audible period.
         {0, 250, 0x37, {0, 0, 0, 0, 0, 0}},
         {xm::kLinearFrequencies, 48, 0x00, {0, 0, 0, 0, 0, 0}},
@@ -370,12 +373,51 @@ TEST_F(Effects, ArpeggioCyclesWithTheTickInBothFrequencyModes) {
     }
 }
 
-TEST_F(Effects, ArpeggioCarriesOnThroughAPatternDelay) {
-    song.speed = 2;
+// Each repeat of a delayed row reads the table afresh, from the speed itself
+// on its first tick (the fixture ArpeggioStartsOverInEachRepeatOfADelayedRow).
+TEST_F(Effects, ArpeggioStartsOverInEachRepeatOfADelayedRow) {
+    song.speed = 4;
     song.patternDelay = 4;
     std::vector<int32_t> offsets;
     PlayRow(Fx(arpeggio, 0x12), [&](int) { offsets.push_back(channel().periodOffset); });
-    EXPECT_EQ(offsets, (std::vector<int32_t>{0, -64, -128, 0, -64, -128}));
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 0, -128, -64, -64, 0, -128, -64}));
+}
+
+// Past index 15 the table gives the base note once, then +y: at speed 20 the
+// ticks 1 to 3 (indexes 19 to 17) play +y, tick 4 the base note, and from
+// tick 5 (index 15) on the cycle base, +y, +x (the fixture ArpeggioPastTheTableEnd).
+TEST_F(Effects, ArpeggioPastTheTableEnd) {
+    song.speed = 20;
+    std::vector<int32_t> offsets;
+    PlayRow(Fx(arpeggio, 0x47), [&](int) { offsets.push_back(channel().periodOffset); });
+    EXPECT_EQ(std::vector<int32_t>(offsets.begin(), offsets.begin() + 8),
+              (std::vector<int32_t>{0, -448, -448, -448, 0, 0, -448, -256}));
+}
+
+// With linear frequencies the arpeggio starts from the semitone nearest the
+// slid period and stops at the note above B-7 (the fixtures
+// ArpeggioAfterASlideStaysOnSemitones and ArpeggioStopsAtTheTopNote).
+TEST_F(Effects, ArpeggioPlaysOnTheSemitoneGridUpToItsTopNote) {
+    struct Case {
+        int32_t period;
+        int8_t finetune;
+        uint8_t param;
+        int32_t offset;  // on tick 2 of speed 6: +x
+    };
+    const Case cases[] = {
+        {4608 - 60, 0, 0x40, 4608 - 64 - 256 - (4608 - 60)},  // nearer to C#4 than to C-4
+        {4608 - 20, 0, 0x40, 4608 - 256 - (4608 - 20)},
+        {4608 + 12, -24, 0x10, 4608 + 12 - 64 - (4608 + 12)},  // the finetune's own grid
+        {7680 - 64 * 93, 0, 0xC0, 7680 - 64 * 96 - (7680 - 64 * 93)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "period " << c.period << " param " << std::hex << int(c.param));
+        SetUp();
+        channel().period = c.period;
+        channel().finetune = c.finetune;
+        OtherTick(channel(), Fx(arpeggio, c.param), 2);
+        EXPECT_EQ(channel().periodOffset, c.offset);
+    }
 }
 
 TEST_F(Effects, TonePortamentoAimsAtTheNewNoteWithoutRestartingIt) {
