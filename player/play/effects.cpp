@@ -39,9 +39,10 @@ void VolumeSlideStep(Channel& channel) {
     SetChannelVolume(channel, int64_t{channel.volume} + step);
 }
 
+// The note of the cell (if any) has become the target instead of starting.
 void TonePortaSetup(Channel& channel) {
-    channel.portaTarget = channel.notePeriod;
     channel.updateFlags &= ~updTrigger;
+    GlissandoHold(channel);
 }
 
 // --- 0 arpeggio.
@@ -102,8 +103,10 @@ void PortamentoDownTick(const EffectContext& c) {
 
 // --- 3 tone portamento: slides to the cell's note instead of starting it.
 
+// Beside a volume-column tone portamento the parameter is ignored: the
+// column's speed stands (the fixture VolumeColumnTonePortamentoSpeedStandsOver3xx).
 void TonePortaRow(const EffectContext& c) {
-    Remember(c.channel.tonePortaSpeed, c.param);
+    if (!VolumeColumnSlidesToNote(c.volumeCommand)) Remember(c.channel.tonePortaSpeed, c.param);
     TonePortaSetup(c.channel);
 }
 

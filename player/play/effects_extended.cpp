@@ -32,6 +32,10 @@ void FinePortamentoDownRow(const EffectContext& c) {
     AddWrapping(c.channel.period, 4 * c.channel.finePortaDownMemory);
 }
 
+// --- E3y glissando control: a tone portamento then sounds in semitone steps.
+
+void GlissandoControlRow(const EffectContext& c) { c.channel.glissando = Y(c) != 0; }
+
 // --- E4y vibrato control.
 
 void VibratoControlRow(const EffectContext& c) {
@@ -118,12 +122,12 @@ struct ExtendedLine {
     Action onTicks;   // every other tick of the row; null: nothing
 };
 
-// One line per command; E0, E3 (glissando control: no glissando) and EF do
-// nothing, E5 (set finetune) is taken with the note beside it by the
+// One line per command; E0 and EF do nothing, E5 (set finetune) is taken with the note beside it by the
 // sequencer, and ED is the sequencer's (ExtendedCellDelay).
 constexpr ExtendedLine kExtendedTable[] = {
     {ExtendedEffect::finePortamentoUp, FinePortamentoUpRow, nullptr},
     {ExtendedEffect::finePortamentoDown, FinePortamentoDownRow, nullptr},
+    {ExtendedEffect::glissandoControl, GlissandoControlRow, nullptr},
     {ExtendedEffect::vibratoControl, VibratoControlRow, nullptr},
     {ExtendedEffect::patternLoop, PatternLoopRow, nullptr},
     {ExtendedEffect::tremoloControl, TremoloControlRow, nullptr},

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "play/voice_update.h"
 #include "play/volume_column.h"
 #include "play/wrap32.h"
 
@@ -100,15 +101,29 @@ void TremoloStep(Channel& channel) {
     channel.updateFlags |= updVolume;
 }
 
-// Moves toward the target by the speed and stops exactly on it.
+// Moves toward the target by the speed and stops exactly on it; without a
+// target it does nothing. With glissando the slide sounds on the semitone
+// nearest its period while the period itself slides on smoothly.
 void TonePortaStep(Channel& channel) {
+    if (channel.portaTarget == 0) return;
     channel.updateFlags |= updPeriod;
-    const int64_t distance = static_cast<int64_t>(channel.period) - channel.portaTarget;
-    const int32_t step = 4 * channel.tonePortaSpeed;
-    if (distance > 0)
-        channel.period = distance - step < 0 ? channel.portaTarget : channel.period - step;
-    else
-        channel.period = distance + step > 0 ? channel.portaTarget : channel.period + step;
+    const int64_t target = channel.portaTarget;
+    const int64_t step = 4 * int64_t{channel.tonePortaSpeed};
+    if (channel.period > target && !channel.portaRaisesPeriod) {
+        const int64_t period = channel.period - step;
+        channel.period = static_cast<int32_t>(period > target ? period : target);
+        if (period <= target) channel.portaRaisesPeriod = 1;
+    } else {
+        const int64_t period = channel.period + step;
+        channel.period = static_cast<int32_t>(period < target ? period : target);
+    }
+    GlissandoHold(channel);
+}
+
+void GlissandoHold(Channel& channel) {
+    if (!channel.glissando) return;
+    channel.periodOffset = NearestNotePeriod(channel.period, channel.finetune) - channel.period;
+    channel.updateFlags |= updPeriod;
 }
 
 // Counts down the ticks of the phase; when a phase is over the other begins,

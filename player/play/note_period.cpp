@@ -18,6 +18,8 @@ constexpr double kTwelfth = 0.083333335816860198974609375;
 // the powers finite and every period inside 32 bits.
 constexpr int32_t kLowestNote = -192;
 constexpr int32_t kHighestNote = 384;
+// The notes a slide's glissando can land on.
+constexpr int32_t kTopGridNote = 96;
 
 // Amiga period of a note without finetune: 1712 for C-4 (note index 48).
 int64_t PlainAmigaPeriod(int32_t note) {
@@ -44,7 +46,26 @@ int32_t AmigaPeriod(int32_t realNote, int32_t finetune) {
 
 int32_t NearestNote(int32_t period, int32_t finetune) {
     const int64_t units = int64_t{7680} - finetune / 2 - period;
-    return static_cast<int32_t>(units < 0 ? 0 : (units + 32) / 64);
+    return static_cast<int32_t>(std::min<int64_t>(units < 0 ? 0 : (units + 31) / 64, kHighestNote));
+}
+
+// Amiga periods fall as the notes rise; the search finds the first note at
+// or above `period`'s pitch and takes it or the one below, whichever lies
+// nearer (the lower one when both lie as near).
+int32_t NearestNotePeriod(int32_t period, int32_t finetune) {
+    if (song.flags & xm::kLinearFrequencies) return NotePeriod(NearestNote(period, finetune), finetune);
+    int32_t low = 0, high = kTopGridNote;
+    while (low < high) {
+        const int32_t middle = (low + high) / 2;
+        if (AmigaPeriod(middle, finetune) > period)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int32_t above = AmigaPeriod(low, finetune);
+    if (low == 0) return above;
+    const int32_t below = AmigaPeriod(low - 1, finetune);
+    return int64_t{below} - period <= int64_t{period} - above ? below : above;
 }
 
 }  // namespace modplayer

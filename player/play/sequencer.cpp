@@ -145,6 +145,14 @@ void TakeNoteAndInstrument(Channel& channel, uint8_t note, uint8_t instrument, b
     channel.noteIndex = note - 1;
 }
 
+// Only a note beside a tone portamento sets its target; a portamento cell
+// without a note slides on to the old one (test: Sequencer
+// OnlyANoteBesideATonePortamentoSetsItsTarget).
+void AimTonePorta(Channel& channel, int32_t target) {
+    channel.portaTarget = target;
+    channel.portaRaisesPeriod = 0;
+}
+
 // E5x beside a note tunes that note alone, to x * 16 - 128: E58 is no
 // finetune, E50 a semitone down. The sample keeps its own finetune (test:
 // Sequencer SetFinetuneTunesOnlyTheNoteBesideIt).
@@ -160,7 +168,10 @@ void StartNote(Channel& channel, uint8_t note, int8_t finetune, const Sample& sa
     const int32_t period = NotePeriod(realNote, finetune);
     channel.realNote = static_cast<uint8_t>(realNote);
     channel.notePeriod = period;
-    if (!tonePorta) channel.period = period;
+    if (tonePorta)
+        AimTonePorta(channel, period);
+    else
+        channel.period = period;
     channel.updateFlags |= updTrigger;
 }
 

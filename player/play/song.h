@@ -122,7 +122,12 @@ struct Channel {
     int32_t envPanning;     // 0..64, 32 centre
     int32_t notePeriod;
     uint32_t sampleOffset;  // frames
-    int32_t portaTarget;
+    int32_t portaTarget;  // 0: no note has set a target yet
+    // Set when a tone portamento reaches its target from a higher period;
+    // the next slides then raise the period, so from a higher period they
+    // land on the target at once. A new target clears it.
+    uint8_t portaRaisesPeriod;
+    uint8_t glissando;  // E3x: the slide sounds in semitone steps
     uint8_t loopCount;
     int32_t loopRow;
     uint8_t realNote;

@@ -21,11 +21,11 @@ void SlidePanning(Channel& channel, int32_t amount) {
     channel.updateFlags |= updPanning;
 }
 
-// The note of the cell becomes the target instead of being started.
+// The note of the cell (if any) has become the target instead of starting.
 void SetUpTonePorta(Channel& channel, uint8_t speed) {
     if (speed != 0) channel.tonePortaSpeed = static_cast<uint8_t>(16 * speed);
-    channel.portaTarget = channel.notePeriod;
     channel.updateFlags &= static_cast<uint8_t>(~updTrigger);
+    GlissandoHold(channel);
 }
 
 }  // namespace

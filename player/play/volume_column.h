@@ -33,6 +33,9 @@ void VibratoHold(Channel& channel);
 void VibratoStep(Channel& channel);
 void TremoloStep(Channel& channel);
 void TonePortaStep(Channel& channel);
+// With glissando on, a tone portamento's rows sound on the semitone nearest
+// the period, the row tick included.
+void GlissandoHold(Channel& channel);
 void TremorStep(Channel& channel);
 
 }  // namespace modplayer

@@ -234,14 +234,14 @@ const PitchCase kCases[] = {
      {{0, Note(C5)}, {1, Fx(kPortaUp, 0x03)}, {2, Fx(kArpeggio, 0x47)}, {3, Fx(kArpeggio, 0x47)}}},
     {"ArpeggioStopsAtTheTopNote", true, {{0, Note(A7, kArpeggio, 0xC3)}, {1, Fx(kArpeggio, 0x12)}}},
     // Tone portamento.
-    {"TonePortamentoKeepsItsTargetAcrossPlainNotes", false,
+    {"TonePortamentoKeepsItsTargetAcrossPlainNotes", true,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x08}}, {2, Note(E4)}, {3, Fx(kTonePorta, 0)}, {4, Fx(kTonePorta, 0)}}},
-    {"TonePortamentoWithoutATargetDoesNothing", false,
+    {"TonePortamentoWithoutATargetDoesNothing", true,
      {{0, Note(C4)}, {1, Fx(kPortaUp, 0x08)}, {2, Fx(kTonePorta, 0x10)}}},
     // Once a slide has reached its target from below (rising in pitch), a
     // later one snaps back to the target from a lower pitch at once; in the
     // other cases it moves toward the target step by step.
-    {"TonePortamentoSnapsBackAfterReachingItsTargetFromBelow", false,
+    {"TonePortamentoSnapsBackAfterReachingItsTargetFromBelow", true,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x40}}, {2, Fx(kPortaDown, 0x10)}, {3, Fx(kTonePorta, 0x01)}}},
     {"TonePortamentoFallsBackAfterReachingItsTargetFromBelow", true,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x40}}, {2, Fx(kPortaUp, 0x10)}, {3, Fx(kTonePorta, 0x01)}}},
@@ -255,10 +255,14 @@ const PitchCase kCases[] = {
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x02}}, {2, Fx(kPortaUp, 0x40)}, {3, Fx(kTonePorta, 0x01)}}},
     {"ANoteBesideTonePortamentoSetsItsDirectionAfresh", true,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x40}}, {2, Fx(kPortaDown, 0x10)}, {3, {C5, 0, 0, kTonePorta, 0x01}}}},
-    {"VolumeColumnTonePortamentoSpeedStandsOver3xx", false,
+    {"VolumeColumnTonePortamentoSpeedStandsOver3xx", true,
      {{0, Note(C4)}, {1, {C5, 0, kVolTonePorta | 2, kTonePorta, 0x40}}, {2, Fx(kTonePorta, 0)}}},
-    {"GlissandoMovesInSemitones", false,
+    {"GlissandoMovesInSemitones", true,
      {{0, Note(C4, kExtended, 0x31)}, {1, {C5, 0, 0, kTonePorta, 0x04}}, {2, Fx(kTonePorta, 0)}, {3, Fx(kTonePorta, 0)}}},
+    {"GlissandoMovesInSemitonesInAmigaMode", true,
+     {{0, Note(C4, kExtended, 0x31)}, {1, {C5, 0, 0, kTonePorta, 0x02}}, {2, Fx(kTonePorta, 0)}, {3, Fx(kTonePorta, 0)}},
+     6,
+     Frequencies::amiga},
     // Auto-vibrato.
     {"AutoVibratoAdvancesBeforeItIsRead", false, {{0, Note(C5)}, {2, Note(C5)}}, 6, Frequencies::linear, {0, 0, 15, 12}},
     {"AutoVibratoInAmigaMode", false, {{0, Note(C5)}, {2, Note(C5)}}, 6, Frequencies::amiga, {0, 0, 15, 12}},

@@ -85,6 +85,7 @@ protected:
             ch.realNote = cell.note - 1;
             ch.notePeriod = LinearPeriod(cell.note);
             if (!portamento) ch.period = ch.notePeriod;
+            if (portamento) ch.portaTarget = ch.notePeriod;
             ch.updateFlags |= updTrigger;
         }
         if (cell.instrument != 0) {
@@ -486,6 +487,13 @@ TEST_F(Effects, VibratoHoldsOnTheRowTickAndTakesItsParameterOnTheOthers) {
     EXPECT_EQ(channel().periodOffset, 224 * 15 >> 5);
     OtherTick(channel(), Fx(vibratoSlide, 0x01), 1);
     EXPECT_EQ(channel().vibPos, 14);
+}
+
+TEST_F(Effects, GlissandoControlSwitchesOnWithANonzeroNibble) {
+    RowTick(channel(), Fx(extended, 0x31));
+    EXPECT_EQ(channel().glissando, 1);
+    RowTick(channel(), Fx(extended, 0x30));
+    EXPECT_EQ(channel().glissando, 0);
 }
 
 TEST_F(Effects, WaveControlsSetTheirOwnNibble) {
@@ -976,7 +984,7 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
         cases.push_back({effect, 0x12, false, true});
     // Extended effects without a row action, and those without a tick action.
     for (uint8_t y : {0x0, 0x1, 0xF}) {
-        for (uint8_t x : {0x0, 0x3, 0xC, 0xF})
+        for (uint8_t x : {0x0, 0x5, 0xC, 0xF})
             cases.push_back({extended, static_cast<uint8_t>(x << 4 | y), true, false});
         if (y != 0) cases.push_back({extended, static_cast<uint8_t>(0x90 | y), true, false});
         for (uint8_t x : {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0xA, 0xB, 0xE, 0xF})

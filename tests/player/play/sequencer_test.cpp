@@ -355,6 +355,20 @@ TEST_F(Sequencer, SetFinetuneTunesOnlyTheNoteBesideIt) {
     EXPECT_EQ(song.instruments[0].samples[0]->finetune, 0);
 }
 
+// Only a note beside a tone portamento sets its target: plain notes leave it,
+// and a portamento cell without a note slides on to it (the fixture
+// TonePortamentoKeepsItsTargetAcrossPlainNotes).
+TEST_F(Sequencer, OnlyANoteBesideATonePortamentoSetsItsTarget) {
+    const uint8_t c4 = fixtures::kNoteC4, c5 = fixtures::kNoteC4 + 12;
+    const int32_t c5Period = 7680 - 64 * (c5 - 1);
+    ASSERT_TRUE(fixtures::Start(
+        CellModule({{c4, 1, 0, 0, 0}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0, 0, 0}, {0, 0, 0, 0x03, 0x00}})));
+    EXPECT_EQ(AfterRowTick(0).portaTarget, 0);
+    EXPECT_EQ(AfterRowTick(1).portaTarget, c5Period);
+    EXPECT_EQ(AfterRowTick(2).portaTarget, c5Period);
+    EXPECT_EQ(AfterRowTick(3).portaTarget, c5Period);
+}
+
 TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
     ASSERT_TRUE(fixtures::Start(
         CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}}, true)));

@@ -160,12 +160,13 @@ TEST(VolumeColumn, VibratoSettingsOfZeroKeepTheMemory) {
     EXPECT_EQ(channel.vibDepth, 7);
 }
 
-// A cell with a note and 0xF2: the note becomes the target of a slide of
-// 2 x 16 x 4 = 128 units a tick, and the sample is not restarted.
+// A cell with a note and 0xF2: the note (which the sequencer has made the
+// target) is not restarted, and the slide moves 2 x 16 x 4 = 128 units a tick.
 TEST(VolumeColumn, TonePortamentoSlidesToTheNewNote) {
     Channel channel{};
     channel.period = 4608;
     channel.notePeriod = 4608 - 448;
+    channel.portaTarget = 4160;
     channel.updateFlags = updPeriod | updVolume | updTrigger;
     VolumeColumnRow(channel, 0xF2);
     EXPECT_EQ(channel.updateFlags, updPeriod | updVolume);
@@ -182,13 +183,16 @@ TEST(VolumeColumn, TonePortamentoSlidesToTheNewNote) {
     EXPECT_EQ(periods, (std::vector<int32_t>{4480, 4352, 4224, 4160, 4160}));
 }
 
-TEST(VolumeColumn, TonePortamentoWithoutSpeedKeepsTheLastSpeed) {
+// Only a note sets the target; the command keeps it, and a speed of 0 keeps
+// the last speed.
+TEST(VolumeColumn, TonePortamentoWithoutSpeedKeepsTheLastSpeedAndTarget) {
     Channel channel{};
     channel.tonePortaSpeed = 48;
     channel.notePeriod = 900;
+    channel.portaTarget = 700;
     VolumeColumnRow(channel, 0xF0);
     EXPECT_EQ(channel.tonePortaSpeed, 48);
-    EXPECT_EQ(channel.portaTarget, 900);
+    EXPECT_EQ(channel.portaTarget, 700);
 }
 
 // --- Oscillators ---
@@ -356,6 +360,7 @@ struct PortaCase {
     int32_t target;
     uint8_t speed;
     std::vector<int32_t> periods;
+    uint8_t raisesPeriod = 0;  // the target was reached from a higher period before
 };
 
 void PrintTo(const PortaCase& c, std::ostream* os) {
@@ -370,6 +375,7 @@ TEST_P(TonePortaTest, MovesTowardTheTargetAndStopsOnIt) {
     channel.period = c.period;
     channel.portaTarget = c.target;
     channel.tonePortaSpeed = c.speed;
+    channel.portaRaisesPeriod = c.raisesPeriod;
     std::vector<int32_t> periods;
     for (size_t tick = 0; tick < c.periods.size(); ++tick) {
         channel.updateFlags = 0;
@@ -378,6 +384,82 @@ TEST_P(TonePortaTest, MovesTowardTheTargetAndStopsOnIt) {
         periods.push_back(channel.period);
     }
     EXPECT_EQ(periods, c.periods);
+}
+
+// Reaching the target from a higher period turns the slide to raising the
+// period: from a higher period again it lands on the target at once, from a
+// lower one it climbs step by step (the fixtures
+// TonePortamentoSnapsBackAfterReachingItsTargetFromBelow and
+// TonePortamentoFallsBackAfterReachingItsTargetFromBelow).
+TEST(TonePorta, ReachingTheTargetFromAboveTurnsTheSlideToRaiseThePeriod) {
+    Channel channel{};
+    channel.period = 1000;
+    channel.portaTarget = 900;
+    channel.tonePortaSpeed = 30;
+    TonePortaStep(channel);
+    EXPECT_EQ(channel.portaRaisesPeriod, 1);
+    EXPECT_EQ(channel.period, 900);
+    channel.period = 990;
+    TonePortaStep(channel);
+    EXPECT_EQ(channel.period, 900);
+    channel.period = 700;
+    TonePortaStep(channel);
+    EXPECT_EQ(channel.period, 820);
+
+    channel = Channel{};
+    channel.period = 900;
+    channel.portaTarget = 1000;
+    channel.tonePortaSpeed = 30;
+    TonePortaStep(channel);
+    TonePortaStep(channel);
+    EXPECT_EQ(channel.period, 1000);
+    EXPECT_EQ(channel.portaRaisesPeriod, 0);
+}
+
+// Before any note has set a target the slide does nothing (the fixture
+// TonePortamentoWithoutATargetDoesNothing).
+TEST(TonePorta, WithoutATargetNothingMoves) {
+    Channel channel{};
+    channel.period = 4000;
+    channel.tonePortaSpeed = 30;
+    TonePortaStep(channel);
+    EXPECT_EQ(channel.period, 4000);
+    EXPECT_EQ(channel.updateFlags, 0);
+}
+
+// With glissando the slide sounds on the nearest semitone of the note's
+// finetune, the lower one when halfway; the period itself slides smoothly
+// (the fixtures GlissandoMovesInSemitones and ...InAmigaMode).
+TEST(TonePorta, GlissandoSoundsOnTheNearestSemitone) {
+    struct Case {
+        uint16_t flags;
+        int32_t period, target;
+        int8_t finetune;
+        int32_t sounding;
+    };
+    const Case cases[] = {
+        {xm::kLinearFrequencies, 4608, 3840, 0, 4608 - 64},         // 4608 - 48: nearer C#4
+        {xm::kLinearFrequencies, 4608 - 16, 3840, 0, 4608 - 64},    // 4608 - 64 exactly
+        {xm::kLinearFrequencies, 4608 + 16, 3840, 0, 4608},         // 4608 - 32: halfway, the lower
+        {xm::kLinearFrequencies, 4608 + 16, 3840, -64, 4608 - 32},   // on the finetune's own grid
+        {0, 1700, 856, 0, 1616},                                // C-4 1712, C#4 1616
+        {0, 1712, 856, 0, 1712},                                // 1664: halfway, the lower
+    };
+    const Song saved = song;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "period " << c.period << " finetune " << int(c.finetune));
+        song.flags = c.flags;
+        Channel channel{};
+        channel.period = c.period;
+        channel.portaTarget = c.target;
+        channel.tonePortaSpeed = 12;
+        channel.finetune = c.finetune;
+        channel.glissando = 1;
+        TonePortaStep(channel);
+        EXPECT_EQ(channel.period, c.period - 48);
+        EXPECT_EQ(channel.period + channel.periodOffset, c.sounding);
+    }
+    song = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(
