@@ -109,7 +109,7 @@ struct Channel {
     int32_t panEnvTick;
     int32_t panEnvPoint;
     int32_t panEnvSlope;
-    int32_t autoVibSweep;
+    int32_t autoVibAmplitude;  // in 1/256 of the instrument's depth
     int32_t autoVibPos;
     uint8_t keyOff;
     uint8_t volEnvDone;

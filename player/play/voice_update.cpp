@@ -55,16 +55,22 @@ int32_t AutoVibratoWave(uint8_t type, int32_t phase) {
     }
 }
 
-// The sweep fades the vibrato in over `vibratoSweep` ticks after a note start.
+// The sweep raises the amplitude by the depth over `vibratoSweep` on every
+// tick after a note start, before the tick uses it, up to the full depth;
+// without a sweep the full depth applies at once. The phase moves on before
+// the wave is read, and the wave raises the pitch in both frequency modes
+// (it is taken off the period). Pinned against libopenmpt by the fixtures
+// AutoVibratoAdvancesBeforeItIsRead, AutoVibratoInAmigaMode and AutoVibratoSweep.
 void ApplyAutoVibrato(Channel& channel, const Instrument& instrument) {
-    const int32_t phase = channel.autoVibPos & 255;
-    int64_t amount = instrument.vibratoDepth * AutoVibratoWave(instrument.vibratoType, phase);
-    if (instrument.vibratoSweep != 0)
-        amount = static_cast<int64_t>(channel.autoVibSweep) * amount / instrument.vibratoSweep;
-    const int32_t offset = static_cast<int32_t>(amount >> 6);
-    channel.periodOffset += (song.flags & xm::kLinearFrequencies) ? -offset : offset;
-    channel.autoVibSweep = std::min<int32_t>(channel.autoVibSweep + 1, instrument.vibratoSweep);
-    channel.autoVibPos = (phase + instrument.vibratoRate) & 255;
+    const int32_t phase = (channel.autoVibPos + instrument.vibratoRate) & 255;
+    channel.autoVibPos = phase;
+    const int32_t full = instrument.vibratoDepth << 8;
+    if (instrument.vibratoSweep == 0)
+        channel.autoVibAmplitude = full;
+    else
+        channel.autoVibAmplitude = std::min(channel.autoVibAmplitude + full / instrument.vibratoSweep, full);
+    const int64_t amount = int64_t{channel.autoVibAmplitude} * AutoVibratoWave(instrument.vibratoType, phase);
+    channel.periodOffset -= static_cast<int32_t>(amount >> 14);
     channel.updateFlags |= updPeriod;
 }
 

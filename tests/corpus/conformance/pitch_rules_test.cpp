@@ -264,10 +264,10 @@ const PitchCase kCases[] = {
      6,
      Frequencies::amiga},
     // Auto-vibrato.
-    {"AutoVibratoAdvancesBeforeItIsRead", false, {{0, Note(C5)}, {2, Note(C5)}}, 6, Frequencies::linear, {0, 0, 15, 12}},
-    {"AutoVibratoInAmigaMode", false, {{0, Note(C5)}, {2, Note(C5)}}, 6, Frequencies::amiga, {0, 0, 15, 12}},
-    {"SquareAutoVibratoInAmigaMode", false, {{0, Note(C5)}}, 6, Frequencies::amiga, {1, 0, 12, 20}},
-    {"AutoVibratoSweep", false, {{0, Note(C5)}, {3, Note(C5)}}, 6, Frequencies::linear, {0, 10, 15, 16}},
+    {"AutoVibratoAdvancesBeforeItIsRead", true, {{0, Note(C5)}, {2, Note(C5)}}, 6, Frequencies::linear, {0, 0, 15, 12}},
+    {"AutoVibratoInAmigaMode", true, {{0, Note(C5)}, {2, Note(C5)}}, 6, Frequencies::amiga, {0, 0, 15, 12}},
+    {"SquareAutoVibratoInAmigaMode", true, {{0, Note(C5)}}, 6, Frequencies::amiga, {1, 0, 12, 20}},
+    {"AutoVibratoSweep", true, {{0, Note(C5)}, {3, Note(C5)}}, 6, Frequencies::linear, {0, 10, 15, 16}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PitchRule, testing::ValuesIn(kCases),

@@ -206,6 +206,9 @@ TEST_F(VoiceTest, AutoVibratoAddsToTheEffectOffsetAndRaisesLinearPitch) {
     EXPECT_EQ(voices[0].stepFraction, 1496617145u);  // 16726 Hz
 }
 
+// The amplitude grows by depth / sweep before each tick uses it, so the
+// first tick after a note start already bends the pitch (the fixture
+// AutoVibratoSweep).
 TEST_F(VoiceTest, AutoVibratoSweepFadesIn) {
     instrument.vibratoSweep = 4;
     instrument.vibratoDepth = 8;
@@ -215,8 +218,8 @@ TEST_F(VoiceTest, AutoVibratoSweepFadesIn) {
         Update(0);
         offsets.push_back(channel.periodOffset);
     }
-    EXPECT_EQ(offsets, (std::vector<int32_t>{0, -2, -4, -6, -8, -8, -8}));
-    EXPECT_EQ(channel.autoVibSweep, 4);
+    EXPECT_EQ(offsets, (std::vector<int32_t>{-2, -4, -6, -8, -8, -8, -8}));
+    EXPECT_EQ(channel.autoVibAmplitude, 8 << 8);
 }
 
 TEST_F(VoiceTest, AutoVibratoPhaseAdvancesByTheRateModulo256) {
@@ -224,7 +227,25 @@ TEST_F(VoiceTest, AutoVibratoPhaseAdvancesByTheRateModulo256) {
     channel.autoVibPos = 250;
     Update(0);
     EXPECT_EQ(channel.autoVibPos, 4);
-    EXPECT_EQ(channel.autoVibSweep, 0);  // no sweep: stays 0
+    EXPECT_EQ(channel.autoVibAmplitude, 0);  // depth 0
+}
+
+// The phase moves on before the wave is read, and the wave raises the pitch
+// in both frequency modes (the fixtures AutoVibratoAdvancesBeforeItIsRead and
+// AutoVibratoInAmigaMode).
+TEST_F(VoiceTest, AutoVibratoReadsTheAdvancedPhaseAndRaisesThePitchInBothModes) {
+    instrument.vibratoType = 1;
+    instrument.vibratoDepth = 64;
+    instrument.vibratoRate = 10;
+    for (uint16_t flags : {uint16_t{xm::kLinearFrequencies}, uint16_t{0}}) {
+        song.flags = flags;
+        channel.autoVibPos = 120;  // square: +64 up to phase 127
+        Update(0);
+        EXPECT_EQ(channel.periodOffset, 64) << "flags " << flags;  // phase 130
+        channel.autoVibPos = 110;
+        Update(0);
+        EXPECT_EQ(channel.periodOffset, -64) << "flags " << flags;  // phase 120
+    }
 }
 
 // --- Envelopes ---
