@@ -2,7 +2,9 @@
 // and the settings given back however playback ends.
 #pragma once
 
+#ifndef _WIN32
 #include <termios.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -19,7 +21,8 @@ std::vector<Key> DecodeKeys(std::string_view bytes);
 
 // Puts a terminal into raw mode (no line buffering, no echo, reads that
 // return at once) and restores its settings when destroyed. Signals from
-// the keyboard stay on, so Ctrl-C arrives as SIGINT.
+// the keyboard stay on, so Ctrl-C arrives as SIGINT (on Windows as the
+// console's Ctrl-C event).
 class RawTerminal {
 public:
     explicit RawTerminal(int fd);
@@ -28,6 +31,9 @@ public:
     RawTerminal& operator=(const RawTerminal&) = delete;
 
     bool active() const { return active_; }
+    // Whether the output understands "erase to the end of the line"
+    // (ESC [ K); a Windows console without virtual-terminal sequences does not.
+    bool erasesLines() const { return erasesLines_; }
     // Waits up to `timeoutMs` for input and returns what has arrived, or
     // nothing; a signal ends the wait early.
     std::string ReadAvailable(int timeoutMs) const;
@@ -35,7 +41,14 @@ public:
 private:
     int fd_;
     bool active_ = false;
+#ifdef _WIN32
+    bool erasesLines_ = false;
+    unsigned long savedMode_ = 0;  // the console's input and output modes
+    unsigned long savedOutputMode_ = 0;
+#else
+    bool erasesLines_ = true;
     termios saved_{};
+#endif
 };
 
 // Columns of the terminal on `fd`, or 80 when it does not say.
