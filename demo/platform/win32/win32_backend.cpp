@@ -27,6 +27,7 @@ struct State {
     // What the window procedure saw, for WaitMessage to hand out.
     bool closeRequested = false;
     bool repaintRequested = false;
+    bool keyWentDown[256] = {};
 };
 
 State state;
@@ -68,6 +69,13 @@ bool RegisterWindowClass() {
 
 namespace win32 {
 ::HWND MainWindowHandle() { return state.main.handle; }
+
+bool TakeKeyWentDown(int32_t virtualKey) {
+    if (virtualKey < 0 || virtualKey > 255) return false;
+    const bool wentDown = state.keyWentDown[virtualKey];
+    state.keyWentDown[virtualKey] = false;
+    return wentDown;
+}
 }  // namespace win32
 
 namespace backend {
@@ -163,6 +171,7 @@ Message WaitMessage() {
         if (message.message == WM_TIMER && message.hwnd == state.main.handle && message.wParam >= kFirstTimerId &&
             message.wParam < kFirstTimerId + static_cast<UINT_PTR>(state.timerCount))
             return {MessageKind::Tick, static_cast<int32_t>(message.wParam - kFirstTimerId)};
+        if (message.message == WM_KEYDOWN && message.wParam < 256) state.keyWentDown[message.wParam] = true;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

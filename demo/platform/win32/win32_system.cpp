@@ -45,7 +45,10 @@ int32_t ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
 
 bool SetCursorPos(int32_t x, int32_t y) { return ::SetCursorPos(x, y) != FALSE; }
 
-int16_t GetAsyncKeyState(int32_t virtualKey) { return static_cast<int16_t>(::GetAsyncKeyState(virtualKey)); }
+int16_t GetAsyncKeyState(int32_t virtualKey) {
+    const auto state = static_cast<uint16_t>(::GetAsyncKeyState(virtualKey));
+    return static_cast<int16_t>(state | (win32::TakeKeyWentDown(virtualKey) ? 1 : 0));
+}
 
 HWND GetForegroundWindow() {
     ::HWND window = win32::MainWindowHandle();
