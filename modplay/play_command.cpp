@@ -58,7 +58,7 @@ void Apply(Key key, Session& session) {
     }
 }
 
-void Draw(PlayStatus& status) {
+void Draw(PlayStatus& status, const RawTerminal& terminal) {
     status.title = ModGetTitle();
     status.position = ModGetPosition();
     status.timeMs = ModGetTime();
@@ -67,7 +67,10 @@ void Draw(PlayStatus& status) {
     const auto columns = static_cast<std::size_t>(TerminalColumns(STDOUT_FILENO));
     // A line that wraps could not be drawn over again.
     if (line.size() >= columns) line.resize(columns - 1);
-    std::printf("\r%s\x1b[K", line.c_str());
+    // Without "erase to the end of the line" spaces cover what the last
+    // line left.
+    if (!terminal.erasesLines()) line.resize(columns - 1, ' ');
+    std::printf(terminal.erasesLines() ? "\r%s\x1b[K" : "\r%s", line.c_str());
     std::fflush(stdout);
 }
 
@@ -78,7 +81,7 @@ void PlayWithStatusLine(const RawTerminal& terminal) {
         const std::string input = terminal.ReadAvailable(kKeyWaitMs);
         for (Key key : DecodeKeys(input)) Apply(key, session);
         if (!input.empty() || Clock::now() - lastDraw >= kRedrawInterval) {
-            Draw(session.status);
+            Draw(session.status, terminal);
             lastDraw = Clock::now();
         }
     }

@@ -5,4 +5,4 @@ target_include_directories(modplay_live PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 add_executable(modplay main.cpp options.cpp info_command.cpp render_command.cpp wav_writer.cpp play_command.cpp
                        stop_signals_win32.cpp)
-target_link_libraries(modplay PRIVATE modplayer modplay_live)
+target_link_libraries(modplay PRIVATE modplayer modplayer_internal modplay_live)

@@ -10,15 +10,15 @@
 # - its sound, played through wave-out, which Wine hands to ALSA, is caught
 #   by an ALSA file plugin (the .asoundrc of a HOME of its own) and equals,
 #   after the leading silence, what modplay --render makes of the tune.
-#   demo_under_wine.sh DEMO.exe LOGO.bmp LINUX_MODPLAY TUNE CLOSE_REQUEST WORKDIR
+#   demo_under_wine.sh DEMO.exe LOGO.bmp LINUX_MODPLAY TUNE CLOSE_REQUEST PACED_SINK WORKDIR
 set -uo pipefail
-demo=$1 logo=$2 modplay=$3 tune=$4 close_request=$5 work=$6
+demo=$1 logo=$2 modplay=$3 tune=$4 close_request=$5 paced_sink=$6 work=$7
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine_env.sh"
 mkdir -p "$work/home"
 rm -f "$work"/*.png "$work/sound.raw"
 
-for tool in xvfb-run xdotool import convert compare od pv; do
+for tool in xvfb-run xdotool import convert compare od; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps installs it)"; exit 1; }
 done
 
@@ -26,11 +26,12 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The null device would take sound as fast as Wine hands it over, several
-# times faster than it plays, and the demo's output thread could not keep
-# its ring ahead. The file plugin writes through pv, which takes it at twice
-# the playing rate (192000 bytes a second), so the device keeps time.
+# times faster than it plays, and the ring of a real-time player would fall
+# a lap behind. The file plugin writes through paced_sink instead, which
+# takes it at twice the playing rate (2 x 192000 bytes a second) through a
+# one-page pipe, so the device keeps time as a sound card does.
 cat >"$work/home/.asoundrc" <<ASOUND
-pcm.!default { type file; slave.pcm "null"; file "| exec pv -q -L 384000 >$work/sound.raw"; format "raw" }
+pcm.!default { type file; slave.pcm "null"; file "| exec $paced_sink $work/sound.raw 384000"; format "raw" }
 ASOUND
 
 # Inside the X server: the Escape run (screenshots and sound), then the close
