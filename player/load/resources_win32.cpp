@@ -2,6 +2,8 @@
 // script and found with FindResourceA and LoadResource. "RCDATA" and
 // "BITMAP" are the system's own types; any other type is looked up by name.
 // A BITMAP resource holds the picture without its 14-byte file header.
+// Blobs that the program registers itself at run time (a Resource record)
+// are found too, first, as on other systems.
 #include <cstring>
 #include <new>
 
@@ -18,11 +20,25 @@ namespace modplayer {
 
 namespace {
 
-// Lookups are few (a module, the demo's assets): each found resource gets a
-// record of its own, kept for the run, reused when the same one is asked for.
+// Constant-initialised, so it is valid before any registering constructor runs.
+const Resource* firstResource = nullptr;
+
+// Lookups are few (a module, the demo's assets): each system resource found
+// gets a record of its own, registered like the others and so found again
+// by the next lookup of the same type and name.
+// The record keeps its own copy of the type and the name, which the caller
+// need not keep; longer names than a record holds are not looked up.
 constexpr int kRecords = 32;
+constexpr std::size_t kNameBytes = 64;
 alignas(Resource) unsigned char recordStore[kRecords][sizeof(Resource)];
+char recordNames[kRecords][2][kNameBytes];
 int recordsUsed = 0;
+
+const char* KeepName(const char* text, int record, int which) {
+    char* kept = recordNames[record][which];
+    std::memcpy(kept, text, std::strlen(text) + 1);
+    return kept;
+}
 
 const char* SystemType(const char* type) {
     if (std::strcmp(type, "RCDATA") == 0) return MAKEINTRESOURCEA(10);  // RT_RCDATA
@@ -30,25 +46,31 @@ const char* SystemType(const char* type) {
     return type;
 }
 
-const Resource* Record(int index) { return std::launder(reinterpret_cast<const Resource*>(recordStore[index])); }
+const Resource* Registered(const char* type, const char* name) {
+    for (const Resource* r = firstResource; r != nullptr; r = r->next)
+        if (std::strcmp(r->type, type) == 0 && std::strcmp(r->name, name) == 0) return r;
+    return nullptr;
+}
 
 }  // namespace
 
 Resource::Resource(const char* type, const char* name, const uint8_t* data, uint32_t size)
-    : type(type), name(name), data(data), size(size), next(nullptr) {}
+    : type(type), name(name), data(data), size(size), next(firstResource) {
+    firstResource = this;
+}
 
 const Resource* FindResource(const char* type, const char* name) {
     if (type == nullptr || name == nullptr) return nullptr;
+    if (const Resource* registered = Registered(type, name)) return registered;
+    if (std::strlen(type) >= kNameBytes || std::strlen(name) >= kNameBytes) return nullptr;
     HRSRC found = FindResourceA(nullptr, name, SystemType(type));
     if (found == nullptr) return nullptr;
     HGLOBAL loaded = LoadResource(nullptr, found);
     const auto* data = static_cast<const uint8_t*>(LockResource(loaded));
     const uint32_t size = SizeofResource(nullptr, found);
-    if (data == nullptr) return nullptr;
-    for (int i = 0; i < recordsUsed; ++i)
-        if (Record(i)->data == data) return Record(i);
-    if (recordsUsed == kRecords) return nullptr;
-    return new (recordStore[recordsUsed++]) Resource(type, name, data, size);
+    if (data == nullptr || recordsUsed == kRecords) return nullptr;
+    const int record = recordsUsed++;
+    return new (recordStore[record]) Resource(KeepName(type, record, 0), KeepName(name, record, 1), data, size);
 }
 
 }  // namespace modplayer

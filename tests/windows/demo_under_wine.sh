@@ -28,11 +28,15 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The null device would take sound as fast as Wine hands it over, several
 # times faster than it plays, and the ring of a real-time player would fall
 # a lap behind. The file plugin writes through paced_sink instead, which
-# takes it at twice the playing rate (2 x 192000 bytes a second) through a
-# one-page pipe, so the device keeps time as a sound card does.
+# takes the first seconds at the playing rate (192000 bytes a second)
+# through a one-page pipe, so the device keeps time as a sound card does;
+# only those are compared. The close run plays to the null device alone.
+paced_bytes=384000
+mkdir -p "$work/home-null"
 cat >"$work/home/.asoundrc" <<ASOUND
-pcm.!default { type file; slave.pcm "null"; file "| exec $paced_sink $work/sound.raw 384000"; format "raw" }
+pcm.!default { type file; slave.pcm "null"; file "| exec $paced_sink $work/sound.raw 192000 $paced_bytes"; format "raw" }
 ASOUND
+echo 'pcm.!default { type null }' >"$work/home-null/.asoundrc"
 
 # Inside the X server: the Escape run (screenshots and sound), then the close
 # run. Prints "WAY exit STATUS after MS ms" or "WAY hung" per run.
@@ -40,7 +44,6 @@ cat >"$work/session.sh" <<'INNER'
 #!/bin/bash
 here=$1 demo=$2 close_request=$3 work=$4
 source "$here/wine_env.sh"
-export HOME=$work/home
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Until the first frame is up: the frame band turns from black to blue. The
 # first Windows program with a window also starts Wine's desktop process.
@@ -53,8 +56,12 @@ wait_for_frames() {
   return 1
 }
 run() {
-  local way=$1
-  wine_run "$demo" >"$work/$way.out" 2>"$work/$way.err" &
+  local way=$1 home=$work/home
+  [ "$way" = close ] && home=$work/home-null
+  # Wine runs every thread at the same Linux priority, the output thread's
+  # time-critical one included; a raised one keeps the demo ahead of
+  # whatever else the machine runs (a build beside the test, say).
+  HOME=$home nice -n -10 "$WINE64" "$demo" >"$work/$way.out" 2>"$work/$way.err" &
   local pid=$!
   wait_for_frames "$work/$way-0.png" || { echo "$way no-frames"; kill -9 "$pid"; return; }
   if [ "$way" = escape ]; then
@@ -121,8 +128,11 @@ else
 fi
 
 # --- the sound: the capture after its leading silence is the render -------
-# Offset in bytes of the first frame that is not silence.
+# Offsets in bytes of the first frame that is not silence, and of the end of
+# the last one: the device begins with silence and, stopped at the end,
+# Wine fills its last period with silence.
 first_sound() { od -A d -v -t u4 -w4 -j "$2" "$1" | awk '$2 != 0 { print $1 + 0; exit }'; }
+sound_end() { od -A d -v -t u4 -w4 "$1" | awk '$2 != 0 { last = $1 + 4 } END { print last + 0 }'; }
 captured=$work/escape-sound.raw
 "$modplay" --render "$work/tune.wav" --seconds 20 "$tune" >/dev/null
 if [ -s "$captured" ]; then
@@ -131,13 +141,15 @@ if [ -s "$captured" ]; then
   if [ -z "$from" ] || [ -z "$render_from" ]; then
     fail "the captured sound is all silence"
   else
-    length=$(($(stat -c %s "$captured") - from))
+    end=$(sound_end "$captured")
+    [ "$end" -le "$paced_bytes" ] || end=$paced_bytes
+    length=$((end - from))
     if [ "$length" -lt 192000 ]; then
       fail "only $length bytes of sound were captured (less than a second)"
     elif ! cmp -s -n "$length" -i "$from:$render_from" "$captured" "$work/tune.wav"; then
       fail "the captured sound differs from the render: $(cmp -n "$length" -i "$from:$render_from" "$captured" "$work/tune.wav" 2>&1 | head -1)"
     else
-      echo "sound: $length bytes captured through wave-out, equal to the render after $from bytes of silence"
+      echo "sound: $length bytes played through wave-out, equal to the render after $from bytes of silence"
     fi
   fi
 else
