@@ -91,6 +91,9 @@ run() {
   wait "$pid"
   echo "$way exit $? after $(($(now_ms) - start)) ms"
 }
+# The server that every Wine process of the prefix talks to, at the demo's
+# raised priority too.
+nice -n -10 "$WINESERVER" -p
 run escape
 cp "$work/sound.raw" "$work/escape-sound.raw" 2>/dev/null
 run close

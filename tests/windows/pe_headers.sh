@@ -14,7 +14,7 @@ i686) magic=010b format=pei-i386 objdump=i686-w64-mingw32-objdump ;;
 x86_64) magic=020b format=pei-x86-64 objdump=x86_64-w64-mingw32-objdump ;;
 *) echo "unknown architecture $arch"; exit 2 ;;
 esac
-system_dlls="^(KERNEL32|USER32|GDI32|WINMM|msvcrt|ADVAPI32)\.dll$"
+system_dlls="^(kernel32|user32|gdi32|winmm|msvcrt|advapi32)\.dll$"  # names in lower case
 
 check() {
   local exe=$dir/$1 subsystem=$2 headers
@@ -25,7 +25,7 @@ check() {
   grep -Eq "^Subsystem[[:space:]]+0000000$subsystem" <<<"$headers" || fail "$exe: subsystem is not $subsystem"
   local dll foreign=""
   for dll in $(grep -Po '(?<=DLL Name: ).*' <<<"$headers"); do
-    [[ $dll =~ $system_dlls ]] || foreign="$foreign $dll"
+    [[ ${dll,,} =~ $system_dlls ]] || foreign="$foreign $dll"
   done
   [ -z "$foreign" ] || fail "$exe imports from$foreign"
   echo "$exe: $format, subsystem $subsystem, imports:" $(grep -Po '(?<=DLL Name: ).*' <<<"$headers")
