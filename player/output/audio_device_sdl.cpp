@@ -110,4 +110,6 @@ void SdlClose(AudioDevice* device) {
 const AudioBackend sdlAudioBackend = {SdlOpen, SdlPrepare, SdlWrite, SdlPosition,
                                       SdlReset, SdlUnprepare, SdlClose};
 
+const AudioBackend& SystemAudioBackend() { return sdlAudioBackend; }
+
 }  // namespace modplayer
