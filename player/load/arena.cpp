@@ -61,18 +61,18 @@ struct Heap {
 
 Heap* HeapCreate() { return new (std::nothrow) Heap; }
 
-void* HeapAlloc(Heap* heap, std::size_t size) {
-    if (heap == nullptr || size > kSongMemoryBudget) return nullptr;
+void* HeapAlloc(Heap* arena, std::size_t size) {
+    if (arena == nullptr || size > kSongMemoryBudget) return nullptr;
     std::size_t rounded = RoundUp(size == 0 ? 1 : size) + kGuardGap;
-    Chunk* current = heap->chunks;
+    Chunk* current = arena->chunks;
     if (current == nullptr || current->size - current->used < rounded) {
         std::size_t chunkSize = rounded > kChunkSize ? rounded : kChunkSize;
-        if (heap->bytesInUse + chunkSize > kSongMemoryBudget) return nullptr;
+        if (arena->bytesInUse + chunkSize > kSongMemoryBudget) return nullptr;
         auto* fresh = static_cast<Chunk*>(std::calloc(1, kHeaderSize + chunkSize));
         if (fresh == nullptr) return nullptr;
         fresh->size = chunkSize;
         Poison(ChunkData(fresh), chunkSize);
-        heap->bytesInUse += chunkSize;
+        arena->bytesInUse += chunkSize;
         if (rounded > kChunkSize && current != nullptr) {
             // Keep the partly used chunk in front so later small blocks still fit there.
             fresh->next = current->next;
@@ -82,7 +82,7 @@ void* HeapAlloc(Heap* heap, std::size_t size) {
             return ChunkData(fresh);
         }
         fresh->next = current;
-        heap->chunks = current = fresh;
+        arena->chunks = current = fresh;
     }
     void* block = ChunkData(current) + current->used;
     current->used += rounded;
@@ -90,17 +90,17 @@ void* HeapAlloc(Heap* heap, std::size_t size) {
     return block;
 }
 
-std::size_t HeapBytesInUse(const Heap* heap) { return heap == nullptr ? 0 : heap->bytesInUse; }
+std::size_t HeapBytesInUse(const Heap* arena) { return arena == nullptr ? 0 : arena->bytesInUse; }
 
-void HeapDestroy(Heap* heap) {
-    if (heap == nullptr) return;
-    for (Chunk* chunk = heap->chunks; chunk != nullptr;) {
+void HeapDestroy(Heap* arena) {
+    if (arena == nullptr) return;
+    for (Chunk* chunk = arena->chunks; chunk != nullptr;) {
         Chunk* next = chunk->next;
         Unpoison(ChunkData(chunk), chunk->size);
         std::free(chunk);
         chunk = next;
     }
-    delete heap;
+    delete arena;
 }
 
 void* AllocZeroed(std::size_t size) { return HeapAlloc(heap, size); }

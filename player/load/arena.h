@@ -15,9 +15,9 @@ struct Heap;
 Heap* HeapCreate();
 // A zero-filled block of `size` bytes, aligned for any record, or null when
 // the heap cannot supply it (out of memory or over the budget).
-void* HeapAlloc(Heap* heap, std::size_t size);
-std::size_t HeapBytesInUse(const Heap* heap);
-void HeapDestroy(Heap* heap);
+void* HeapAlloc(Heap* arena, std::size_t size);
+std::size_t HeapBytesInUse(const Heap* arena);
+void HeapDestroy(Heap* arena);
 
 // A zero-filled block from the loaded song's heap; null ends the load with
 // failure.

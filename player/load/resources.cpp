@@ -9,8 +9,8 @@ namespace {
 const Resource* firstResource = nullptr;
 }  // namespace
 
-Resource::Resource(const char* type, const char* name, const uint8_t* data, uint32_t size)
-    : type(type), name(name), data(data), size(size), next(firstResource) {
+Resource::Resource(const char* blobType, const char* blobName, const uint8_t* bytes, uint32_t byteCount)
+    : type(blobType), name(blobName), data(bytes), size(byteCount), next(firstResource) {
     firstResource = this;
 }
 

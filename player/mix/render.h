@@ -20,9 +20,9 @@ uint32_t RenderBlock();
 // put back. Never -32768.
 int16_t ConvertSample(int64_t mixValue, uint32_t volume);
 
-// Steps 5 to 7 of a block: converts the MixBuffer into ring block
-// `renderBlock`, moves `renderBlock` on and stores the block's mean levels
-// in the entry of the block after it.
+// Converts the MixBuffer into ring block `renderBlock` with the output
+// volume, moves `renderBlock` on and stores the block's mean levels in the
+// entry of the block after it.
 void ConvertAndRecordLevels();
 
 }  // namespace modplayer

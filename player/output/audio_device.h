@@ -2,10 +2,10 @@
 // first byte round and round, and a count of the bytes played.
 //
 // The operations are those the player calls, in the order it calls them:
-// open, prepare, write (start), position while playing, then reset,
-// unprepare and close. Backends: the sound card through SDL or, on Windows,
-// wave-out, and two for tests, a capture device driven by the test and a
-// device that cannot open.
+// open, attachRing, start, position while playing, then stop, detachRing and
+// close. Backends: the sound card through SDL or, on Windows, wave-out, and
+// two for tests, a capture device driven by the test and a device that
+// cannot open.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +15,22 @@ namespace modplayer {
 struct AudioDevice;
 
 struct AudioBackend {
-    // 48000 frames per second, signed 16-bit, stereo; null when no device opens.
+    // 48000 frames per second, signed 16-bit, stereo; null when no device
+    // opens. (SDL_OpenAudioDevice)
     AudioDevice* (*open)();
-    // Hands the device the one looping buffer it will play.
-    void (*prepare)(AudioDevice* device, const void* ring, uint32_t bytes);
+    // Hands the device the one looping buffer it will play. (SDL: under the
+    // device lock, for its callback)
+    void (*attachRing)(AudioDevice* device, const void* ring, uint32_t bytes);
     // Starts playing the buffer from its first byte; false on failure.
-    bool (*write)(AudioDevice* device);
-    // Bytes played since write, wrapping at 2^32.
+    // (SDL_PauseAudioDevice(id, 0))
+    bool (*start)(AudioDevice* device);
+    // Bytes played since start, wrapping at 2^32. (SDL: counted by the callback)
     uint32_t (*position)(AudioDevice* device);
-    void (*reset)(AudioDevice* device);
-    void (*unprepare)(AudioDevice* device);
+    // Stops playing. (SDL_PauseAudioDevice(id, 1))
+    void (*stop)(AudioDevice* device);
+    // Takes the buffer back. (SDL: under the device lock)
+    void (*detachRing)(AudioDevice* device);
+    // (SDL_CloseAudioDevice)
     void (*close)(AudioDevice* device);
 };
 

@@ -67,7 +67,7 @@ AudioDevice* SdlOpen() {
     return device;
 }
 
-void SdlPrepare(AudioDevice* device, const void* ring, uint32_t bytes) {
+void SdlAttachRing(AudioDevice* device, const void* ring, uint32_t bytes) {
     if (device == nullptr) return;
     SDL_LockAudioDevice(device->id);
     device->ring = static_cast<const uint8_t*>(ring);
@@ -75,7 +75,7 @@ void SdlPrepare(AudioDevice* device, const void* ring, uint32_t bytes) {
     SDL_UnlockAudioDevice(device->id);
 }
 
-bool SdlWrite(AudioDevice* device) {
+bool SdlStart(AudioDevice* device) {
     if (device == nullptr || device->ring == nullptr || device->ringBytes == 0) return false;
     device->bytesPlayed.store(0);
     SDL_PauseAudioDevice(device->id, 0);
@@ -86,11 +86,11 @@ uint32_t SdlPosition(AudioDevice* device) {
     return device == nullptr ? 0 : device->bytesPlayed.load(std::memory_order_acquire);
 }
 
-void SdlReset(AudioDevice* device) {
+void SdlStop(AudioDevice* device) {
     if (device != nullptr) SDL_PauseAudioDevice(device->id, 1);
 }
 
-void SdlUnprepare(AudioDevice* device) {
+void SdlDetachRing(AudioDevice* device) {
     if (device == nullptr) return;
     SDL_LockAudioDevice(device->id);
     device->ring = nullptr;
@@ -107,8 +107,8 @@ void SdlClose(AudioDevice* device) {
 
 }  // namespace
 
-const AudioBackend sdlAudioBackend = {SdlOpen, SdlPrepare, SdlWrite, SdlPosition,
-                                      SdlReset, SdlUnprepare, SdlClose};
+const AudioBackend sdlAudioBackend = {SdlOpen, SdlAttachRing, SdlStart, SdlPosition,
+                                      SdlStop, SdlDetachRing, SdlClose};
 
 const AudioBackend& SystemAudioBackend() { return sdlAudioBackend; }
 

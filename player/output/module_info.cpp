@@ -35,9 +35,9 @@ uint64_t MeasureOnePass(uint64_t frameLimit) {
 
 }  // namespace
 
-bool ReadModuleInfo(const void* source, uint32_t length, uint32_t flags, uint64_t frameLimit, ModuleInfo& info) {
+bool ReadModuleInfo(const void* module, uint32_t length, uint32_t flags, uint64_t frameLimit, ModuleInfo& info) {
     const uint32_t sourceFlags = flags & (mfMemory | mfFile);
-    if (!ModRenderStart(source, length, sourceFlags | mfNoLoop)) return false;
+    if (!ModRenderStart(module, length, sourceFlags | mfNoLoop)) return false;
     CopyHeader(info);
     endAfterOnePass = true;
     info.onePassFrames = MeasureOnePass(frameLimit);

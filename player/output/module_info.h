@@ -23,6 +23,6 @@ struct ModuleInfo {
 // reads its header fields and runs the sequencer through one pass without
 // mixing, stopping at `frameLimit` frames. Leaves the player stopped.
 // Returns false when the module does not load.
-bool ReadModuleInfo(const void* source, uint32_t length, uint32_t flags, uint64_t frameLimit, ModuleInfo& info);
+bool ReadModuleInfo(const void* module, uint32_t length, uint32_t flags, uint64_t frameLimit, ModuleInfo& info);
 
 }  // namespace modplayer

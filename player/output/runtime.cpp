@@ -48,8 +48,8 @@ void CloseDevice() {
     if (device == nullptr) return;
     waveOut = nullptr;
     const AudioBackend& audio = CurrentAudioBackend();
-    audio.reset(device);
-    audio.unprepare(device);
+    audio.stop(device);
+    audio.detachRing(device);
     audio.close(device);
 }
 
@@ -150,9 +150,9 @@ bool PlaybackEnded() { return playbackEnded; }
 
 void SetStopWaitBound(std::chrono::milliseconds bound) { stopWaitBound = bound; }
 
-void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool onePass) {
+void* StartPlayback(const void* module, uint32_t length, uint32_t flags, bool onePass) {
     TearDown();
-    if (source == nullptr || OutputThreadExists()) return nullptr;
+    if (module == nullptr || OutputThreadExists()) return nullptr;
     endAfterOnePass = onePass;
     if (onePass) {
         flags |= mfNoLoop;
@@ -163,13 +163,13 @@ void* StartPlayback(const void* source, uint32_t length, uint32_t flags, bool on
     if (outputVolume == 0) outputVolume = 32768;
     const AudioBackend& audio = CurrentAudioBackend();
     waveOut = audio.open();
-    if (!LoadSong(source, length, flags)) return Fail();
-    if (waveOut != nullptr) audio.prepare(waveOut, RingBuffer, kRingBytes);
+    if (!LoadSong(module, length, flags)) return Fail();
+    if (waveOut != nullptr) audio.attachRing(waveOut, RingBuffer, kRingBytes);
     do {
         RenderAndWatchForEnd();
     } while (renderBlock != 0);
     stopRequest = 0;
-    if (waveOut == nullptr || !audio.write(waveOut)) return Fail();
+    if (waveOut == nullptr || !audio.start(waveOut)) return Fail();
     if (!StartOutputThread(RunOutput)) return Fail();
     return &waveOut;
 }

@@ -38,12 +38,12 @@ void VolumeSlideStep(Channel& channel) {
         AddWrapping(channel.volume, High(memory));
     else
         AddWrapping(channel.volume, -Low(memory));
-    channel.updateFlags |= updVolume;
+    channel.updateFlags |= kUpdateVolume;
 }
 
 void TonePortaSetup(Channel& channel) {
     channel.portaTarget = channel.notePeriod;
-    channel.updateFlags &= ~updTrigger;
+    channel.updateFlags &= ~kUpdateTrigger;
 }
 
 // --- 0 arpeggio: base note, +x semitones, +y semitones with the tick number.
@@ -63,7 +63,7 @@ void ArpeggioTick(const EffectContext& c) {
     else
         channel.periodOffset = AmigaPeriod(channel.realNote + semitones, c.sample) -
                                AmigaPeriod(channel.realNote, c.sample);
-    channel.updateFlags |= updPeriod;
+    channel.updateFlags |= kUpdatePeriod;
 }
 
 // --- 1, 2 portamento up and down, sharing one memory.
@@ -74,14 +74,14 @@ void PortamentoUpTick(const EffectContext& c) {
     Channel& channel = c.channel;
     channel.period = std::max(Wrap32(int64_t{channel.period} - 4 * channel.portaMemory), 1);
     channel.periodOffset = 0;
-    channel.updateFlags |= updPeriod;
+    channel.updateFlags |= kUpdatePeriod;
 }
 
 void PortamentoDownTick(const EffectContext& c) {
     Channel& channel = c.channel;
     channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaMemory), 1);
     channel.periodOffset = 0;
-    channel.updateFlags |= updPeriod;
+    channel.updateFlags |= kUpdatePeriod;
 }
 
 // --- 3 tone portamento: slides to the cell's note instead of starting it.
@@ -143,7 +143,7 @@ void TremoloTick(const EffectContext& c) { TremoloStep(c.channel); }
 
 void SetPanningRow(const EffectContext& c) {
     c.channel.panning = c.param;
-    c.channel.updateFlags |= updPanning;
+    c.channel.updateFlags |= kUpdatePanning;
 }
 
 // --- 9 sample offset. An offset inside the sample waits in the voice for the
@@ -158,7 +158,7 @@ void SampleOffsetRow(const EffectContext& c) {
         voice.startOffset = channel.sampleOffset;
         return;
     }
-    channel.updateFlags &= ~updTrigger;
+    channel.updateFlags &= ~kUpdateTrigger;
     voice.position = 0;
     voice.positionFraction = 0;
     voice.startOffset = 0;
@@ -231,7 +231,7 @@ void EnvelopePositionRow(const EffectContext& c) {
 void PanningSlideRow(const EffectContext& c) {
     if (c.param == 0) return;
     c.channel.panSlideMemory = c.param;
-    c.channel.updateFlags |= updPanning;
+    c.channel.updateFlags |= kUpdatePanning;
 }
 
 void PanningSlideTick(const EffectContext& c) {
@@ -242,7 +242,7 @@ void PanningSlideTick(const EffectContext& c) {
         channel.panning = static_cast<int32_t>(std::min<int64_t>(int64_t{channel.panning} + High(memory), 255));
     else
         channel.panning = static_cast<int32_t>(std::max<int64_t>(int64_t{channel.panning} - Low(memory), 0));
-    channel.updateFlags |= updPanning;
+    channel.updateFlags |= kUpdatePanning;
 }
 
 // --- R multi retrig. The row tick is never a retrig tick, so the first
@@ -280,10 +280,10 @@ int64_t RetrigVolume(uint8_t code, int64_t volume) {
 void MultiRetrigTick(const EffectContext& c) {
     Channel& channel = c.channel;
     if (channel.retrigInterval == 0 || song.tick % channel.retrigInterval != 0) return;
-    channel.updateFlags |= updTrigger;
+    channel.updateFlags |= kUpdateTrigger;
     if (channel.retrigVolumeCode == 0) return;
     channel.volume = Wrap32(RetrigVolume(channel.retrigVolumeCode, channel.volume));
-    channel.updateFlags |= updVolume;
+    channel.updateFlags |= kUpdateVolume;
 }
 
 // --- T tremor.

@@ -19,7 +19,7 @@ using xm::ExtendedEffect;
 uint8_t Y(const EffectContext& c) { return c.param & 0x0F; }
 
 // A control keeps its oscillator position when bit 2 or 3 is set.
-constexpr uint8_t keepPositionBits = 0x0C;
+constexpr uint8_t kKeepPositionBits = 0x0C;
 
 // --- E1y, E2y fine portamento up and down, on the row tick only. Periods are
 // deliberately left unlimited here; the voice update copes with any period.
@@ -76,7 +76,7 @@ void TremoloControlRow(const EffectContext& c) {
 
 void SetCoarsePanningRow(const EffectContext& c) {
     c.channel.panning = 16 * Y(c);
-    c.channel.updateFlags |= updPanning;
+    c.channel.updateFlags |= kUpdatePanning;
 }
 
 // --- E9y retrigger every y ticks.
@@ -84,7 +84,7 @@ void SetCoarsePanningRow(const EffectContext& c) {
 void RetriggerTick(const EffectContext& c) {
     const uint8_t y = Y(c);
     if (y == 0 || song.tick % y != 0) return;
-    c.channel.updateFlags |= updTrigger | updVolume | updPeriod;
+    c.channel.updateFlags |= kUpdateTrigger | kUpdateVolume | kUpdatePeriod;
 }
 
 // --- EAy, EBy fine volume slide up and down. They share one signed memory,
@@ -105,7 +105,7 @@ void FineVolumeSlideDownRow(const EffectContext& c) {
 void NoteCutTick(const EffectContext& c) {
     if (song.tick != Y(c)) return;
     c.channel.volume = 0;
-    c.channel.updateFlags |= updVolume;
+    c.channel.updateFlags |= kUpdateVolume;
 }
 
 // --- EDy note delay. On the row tick the cell's note stays read (note index,
@@ -129,10 +129,10 @@ void StartDelayedNote(const EffectContext& c) {
     channel.volume = c.sample.volume;
     channel.envVolume = channel.envVolume > 9 ? 64 : 0;
     channel.runs = {};
-    if ((channel.waveControl & keepPositionBits) == 0) channel.vibPos = 0;
-    if (((channel.waveControl >> 4) & keepPositionBits) == 0) channel.tremPos = 0;
+    if ((channel.waveControl & kKeepPositionBits) == 0) channel.vibPos = 0;
+    if (((channel.waveControl >> 4) & kKeepPositionBits) == 0) channel.tremPos = 0;
     channel.period = channel.notePeriod;
-    channel.updateFlags |= updTrigger | updVolume | updPeriod;
+    channel.updateFlags |= kUpdateTrigger | kUpdateVolume | kUpdatePeriod;
     VolumeColumnRow(channel, c.volumeCommand);
 }
 

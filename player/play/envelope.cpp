@@ -115,10 +115,10 @@ void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff) {
 void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind) {
     const bool keyOff = channel.runs.keyOff != 0;
     if (kind == EnvelopeKind::volume) {
-        channel.updateFlags |= updVolume;
+        channel.updateFlags |= kUpdateVolume;
         Advance(VolumeShape(instrument), VolumeCursor(channel), keyOff);
     } else {
-        channel.updateFlags |= updPanning;
+        channel.updateFlags |= kUpdatePanning;
         Advance(PanningShape(instrument), PanningCursor(channel), keyOff);
     }
 }

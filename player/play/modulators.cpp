@@ -6,7 +6,7 @@
 
 namespace modplayer {
 
-const uint8_t SineTable[32] = {0,   12,  25,  37,  49,  60,  71,  81,  90,  98,  106,
+const uint8_t kSineTable[32] = {0,   12,  25,  37,  49,  60,  71,  81,  90,  98,  106,
                                112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112,
                                106, 98,  90,  81,  71,  60,  49,  37,  25,  12};
 
@@ -15,7 +15,7 @@ namespace {
 // The oscillator shapes over the positions 0..63, each -127..127.
 
 int32_t SineShape(int32_t position) {
-    const int32_t value = SineTable[position & 31];
+    const int32_t value = kSineTable[position & 31];
     return (position & 32) ? -value : value;
 }
 
@@ -52,18 +52,18 @@ void VibratoStep(Channel& channel) {
     const uint8_t waveform = channel.waveControl & 3;
     channel.periodOffset =
         OscillatorStep(channel.vibPos, channel.vibSpeed, channel.vibDepth, waveform) >> 1;
-    channel.updateFlags |= updPeriod;
+    channel.updateFlags |= kUpdatePeriod;
 }
 
 void TremoloStep(Channel& channel) {
     const uint8_t waveform = (channel.waveControl >> 4) & 3;
     channel.volumeOffset = OscillatorStep(channel.tremPos, channel.tremSpeed, channel.tremDepth, waveform);
-    channel.updateFlags |= updVolume;
+    channel.updateFlags |= kUpdateVolume;
 }
 
 // Moves toward the target by the speed and stops exactly on it.
 void TonePortaStep(Channel& channel) {
-    channel.updateFlags |= updPeriod;
+    channel.updateFlags |= kUpdatePeriod;
     const int64_t distance = static_cast<int64_t>(channel.period) - channel.portaTarget;
     const int32_t step = 4 * channel.tonePortaSpeed;
     if (distance > 0)
@@ -75,7 +75,7 @@ void TonePortaStep(Channel& channel) {
 // Audible for tremorOn + 1 ticks, silent for tremorOff + 1 ticks; the count
 // runs on across rows.
 void TremorStep(Channel& channel) {
-    channel.updateFlags |= updVolume;
+    channel.updateFlags |= kUpdateVolume;
     if (channel.tremorCount > channel.tremorOn) channel.volumeOffset = Wrap32(-int64_t{channel.volume});
     if (channel.tremorCount > channel.tremorOn + channel.tremorOff)
         channel.tremorCount = 0;

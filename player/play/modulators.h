@@ -8,7 +8,7 @@
 
 namespace modplayer {
 
-extern const uint8_t SineTable[32];
+extern const uint8_t kSineTable[32];
 
 // Offset for the current position (-127..127 shape times depth, >> 5), then
 // advances the position by `speed` modulo 64.

@@ -128,7 +128,7 @@ void StartNote(Channel& channel, const NoteCell& cell, const Sample& sample) {
     channel.realNote = static_cast<uint8_t>(realNote);
     channel.notePeriod = period;
     if (!HasTonePorta(cell)) channel.period = period;
-    channel.updateFlags |= updTrigger;
+    channel.updateFlags |= kUpdateTrigger;
 }
 
 void ResetToInstrument(Channel& channel, const Sample& sample) {
@@ -141,7 +141,7 @@ void ResetToInstrument(Channel& channel, const Sample& sample) {
     // Control bits 2 and 3 ask the oscillator to run on across notes.
     if ((channel.waveControl & 0x0C) == 0) channel.vibPos = 0;
     if ((channel.waveControl & 0xC0) == 0) channel.tremPos = 0;
-    channel.updateFlags |= updVolume | updPanning;
+    channel.updateFlags |= kUpdateVolume | kUpdatePanning;
 }
 
 void Fadeout(Channel& channel, const Instrument& instrument) {
@@ -162,7 +162,7 @@ void ProcessCellRow(Channel& channel, const NoteCell& cell) {
     EffectChanges(channel, cell.effect);
     channel.volumeOffset = 0;
     channel.periodOffset = 0;
-    channel.updateFlags = updPeriod | updVolume;
+    channel.updateFlags = kUpdatePeriod | kUpdateVolume;
     if (IsNote(cell.note)) StartNote(channel, cell, sample);
     if (cell.instrument != 0) ResetToInstrument(channel, sample);
     VolumeColumnRow(channel, cell.volumeCommand);
@@ -186,7 +186,7 @@ void ProcessCellTick(Channel& channel, const NoteCell& cell) {
     RunEnvelopes(channel, instrument);
     if (channel.runs.keyOff) {
         Fadeout(channel, instrument);
-        channel.updateFlags |= updVolume;
+        channel.updateFlags |= kUpdateVolume;
     }
     VolumeColumnTick(channel, cell.volumeCommand);
     EffectTick(ContextOf(channel, cell, sample, instrument));

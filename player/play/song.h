@@ -90,10 +90,10 @@ static_assert(sizeof(Instrument) - offsetof(Instrument, sampleMap) == 208,
 struct Voice;
 
 // Channel::updateFlags bits: what UpdateVoice recomputes at the end of a tick.
-inline constexpr uint8_t updPeriod = 1;
-inline constexpr uint8_t updVolume = 2;
-inline constexpr uint8_t updPanning = 4;
-inline constexpr uint8_t updTrigger = 8;
+inline constexpr uint8_t kUpdatePeriod = 1;
+inline constexpr uint8_t kUpdateVolume = 2;
+inline constexpr uint8_t kUpdatePanning = 4;
+inline constexpr uint8_t kUpdateTrigger = 8;
 
 // What an instrument number in a cell (or a delayed note) restarts: the
 // envelopes' positions, the auto-vibrato and the key release. Cleared as one

@@ -20,7 +20,7 @@ constexpr uint32_t kAmigaClock = 14317456;  // 8363 Hz x period 1712
 constexpr double kPeriodUnit = 0.001302083372138440608978271484375;
 
 // A quarter sine wave, entry i = 64 x sin(pi x i / 128) rounded.
-constexpr int32_t autoVibratoSine[65] = {
+constexpr int32_t kAutoVibratoSine[65] = {
     0,  2,  3,  5,  6,  8,  9,  11, 12, 14, 16, 17, 19, 20, 22, 23, 24, 26, 27, 29, 30, 32,
     33, 34, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56,
     56, 57, 58, 59, 59, 60, 60, 61, 61, 62, 62, 62, 63, 63, 63, 64, 64, 64, 64, 64, 64};
@@ -29,7 +29,7 @@ constexpr int32_t autoVibratoSine[65] = {
 
 int32_t SineWave(int32_t phase) {
     const int32_t x = phase % 128;
-    const int32_t value = autoVibratoSine[x <= 64 ? x : 128 - x];
+    const int32_t value = kAutoVibratoSine[x <= 64 ? x : 128 - x];
     return phase >= 128 ? -value : value;
 }
 
@@ -63,7 +63,7 @@ void ApplyAutoVibrato(Channel& channel, const Instrument& instrument) {
     channel.periodOffset += static_cast<int32_t>(amount >> 6);
     channel.runs.autoVibSweep = std::min<int32_t>(channel.runs.autoVibSweep + 1, instrument.vibratoSweep);
     channel.runs.autoVibPos = (phase + instrument.vibratoRate) & 255;
-    channel.updateFlags |= updPeriod;
+    channel.updateFlags |= kUpdatePeriod;
 }
 
 Voice& PartnerVoice(Voice& voice) {
@@ -153,11 +153,11 @@ void UpdatePitch(const Channel& channel, Voice& voice) {
 
 void UpdateVoice(Channel& channel, Sample& sample, const Instrument& instrument) {
     ApplyAutoVibrato(channel, instrument);
-    if (channel.updateFlags & updTrigger) StartNote(channel, sample);
+    if (channel.updateFlags & kUpdateTrigger) StartNote(channel, sample);
     Voice& voice = *channel.voice;
-    if (channel.updateFlags & updVolume) UpdateVolume(channel, voice);
-    if (channel.updateFlags & updPanning) UpdatePanning(channel, voice);
-    if (channel.updateFlags & updPeriod) UpdatePitch(channel, voice);
+    if (channel.updateFlags & kUpdateVolume) UpdateVolume(channel, voice);
+    if (channel.updateFlags & kUpdatePanning) UpdatePanning(channel, voice);
+    if (channel.updateFlags & kUpdatePeriod) UpdatePitch(channel, voice);
 }
 
 }  // namespace modplayer

@@ -17,14 +17,14 @@ bool SetsVolume(uint8_t byte) {
 
 void SlidePanning(Channel& channel, int32_t amount) {
     AddWrapping(channel.panning, amount);
-    channel.updateFlags |= updPanning;
+    channel.updateFlags |= kUpdatePanning;
 }
 
 // The note of the cell becomes the target instead of being started.
 void SetUpTonePorta(Channel& channel, uint8_t speed) {
     if (speed != 0) channel.tonePortaSpeed = static_cast<uint8_t>(16 * speed);
     channel.portaTarget = channel.notePeriod;
-    channel.updateFlags &= static_cast<uint8_t>(~updTrigger);
+    channel.updateFlags &= static_cast<uint8_t>(~kUpdateTrigger);
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ bool VolumeColumnSlidesToNote(uint8_t volumeCommand) {
     return volumeCommand >> 4 == VolumeCommand::tonePortamentoSpeed;
 }
 
-// Every channel has updVolume on its row tick already, so the volume actions
+// Every channel has kUpdateVolume on its row tick already, so the volume actions
 // here add no flag.
 void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
@@ -50,7 +50,7 @@ void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
         case VolumeCommand::vibratoDepth: channel.vibDepth = static_cast<int8_t>(y); break;
         case VolumeCommand::panningSet:
             channel.panning = 16 * y;
-            channel.updateFlags |= updPanning;
+            channel.updateFlags |= kUpdatePanning;
             break;
         case VolumeCommand::panningSlideLeft: SlidePanning(channel, -y); break;
         case VolumeCommand::panningSlideRight: SlidePanning(channel, y); break;
@@ -66,11 +66,11 @@ void VolumeColumnTick(Channel& channel, uint8_t volumeCommand) {
     switch (volumeCommand >> 4) {
         case VolumeCommand::volumeSlideDown:
             AddWrapping(channel.volume, -y);
-            channel.updateFlags |= updVolume;
+            channel.updateFlags |= kUpdateVolume;
             break;
         case VolumeCommand::volumeSlideUp:
             AddWrapping(channel.volume, y);
-            channel.updateFlags |= updVolume;
+            channel.updateFlags |= kUpdateVolume;
             break;
         case VolumeCommand::vibratoDepth:
             channel.vibDepth = static_cast<int8_t>(y);

@@ -38,16 +38,16 @@ AudioDevice* CaptureOpen() {
     return &captureDevice;
 }
 
-void CapturePrepare(AudioDevice* device, const void* ring, uint32_t bytes) {
+void CaptureAttachRing(AudioDevice* device, const void* ring, uint32_t bytes) {
     std::lock_guard<std::mutex> hold(captureLock);
-    ++calls.prepare;
+    ++calls.attachRing;
     device->ring = static_cast<const uint8_t*>(ring);
     device->ringBytes = bytes;
 }
 
-bool CaptureWrite(AudioDevice* device) {
+bool CaptureStart(AudioDevice* device) {
     std::lock_guard<std::mutex> hold(captureLock);
-    ++calls.write;
+    ++calls.start;
     if (device->ring == nullptr) return false;
     device->started = true;
     return true;
@@ -58,15 +58,15 @@ uint32_t CapturePosition(AudioDevice* device) {
     return device->bytesPlayed.load();
 }
 
-void CaptureReset(AudioDevice* device) {
+void CaptureStop(AudioDevice* device) {
     std::lock_guard<std::mutex> hold(captureLock);
-    ++calls.reset;
+    ++calls.stop;
     device->started = false;
 }
 
-void CaptureUnprepare(AudioDevice* device) {
+void CaptureDetachRing(AudioDevice* device) {
     std::lock_guard<std::mutex> hold(captureLock);
-    ++calls.unprepare;
+    ++calls.detachRing;
     device->ring = nullptr;
 }
 
@@ -84,9 +84,9 @@ void FailingNothing(AudioDevice*) {}
 
 }  // namespace
 
-const AudioBackend captureAudioBackend = {CaptureOpen,  CapturePrepare,
-                                          CaptureWrite, CapturePosition,
-                                          CaptureReset, CaptureUnprepare,
+const AudioBackend captureAudioBackend = {CaptureOpen,  CaptureAttachRing,
+                                          CaptureStart, CapturePosition,
+                                          CaptureStop, CaptureDetachRing,
                                           CaptureClose};
 const AudioBackend failingAudioBackend = {FailingOpen,    FailingPrepare, FailingWrite, FailingPosition,
                                           FailingNothing, FailingNothing, FailingNothing};

@@ -24,7 +24,7 @@ std::vector<int16_t> CapturedSamples();
 bool CaptureIsOpen();
 // How often each operation ran since the program started.
 struct CaptureCalls {
-    int open, prepare, write, reset, unprepare, close;
+    int open, attachRing, start, stop, detachRing, close;
 };
 CaptureCalls CaptureCallCounts();
 

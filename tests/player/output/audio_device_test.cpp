@@ -37,15 +37,15 @@ TEST(SdlAudio, DummyDriverPlaysInRealTimeWithoutASoundCard) {
     AudioDevice* device = sdl.open();
     ASSERT_NE(device, nullptr);
     auto ring = PatternRing();
-    sdl.prepare(device, ring.data(), static_cast<uint32_t>(ring.size()));
+    sdl.attachRing(device, ring.data(), static_cast<uint32_t>(ring.size()));
     EXPECT_EQ(sdl.position(device), 0u);
-    ASSERT_TRUE(sdl.write(device));
+    ASSERT_TRUE(sdl.start(device));
     PlayFor(sdl, device, std::chrono::milliseconds(400));
     uint32_t played = sdl.position(device);
     EXPECT_GT(played, 0u);
     EXPECT_EQ(played % 4, 0u);
-    sdl.reset(device);
-    sdl.unprepare(device);
+    sdl.stop(device);
+    sdl.detachRing(device);
     sdl.close(device);
     unsetenv("SDL_AUDIODRIVER");
 }
@@ -60,12 +60,12 @@ TEST(SdlAudio, DiskDriverWritesTheRingRoundAndRoundFromItsFirstByte) {
     AudioDevice* device = sdl.open();
     ASSERT_NE(device, nullptr);
     auto ring = PatternRing();
-    sdl.prepare(device, ring.data(), static_cast<uint32_t>(ring.size()));
-    ASSERT_TRUE(sdl.write(device));
+    sdl.attachRing(device, ring.data(), static_cast<uint32_t>(ring.size()));
+    ASSERT_TRUE(sdl.start(device));
     PlayFor(sdl, device, std::chrono::milliseconds(2000));
-    sdl.reset(device);
+    sdl.stop(device);
     uint32_t played = sdl.position(device);
-    sdl.unprepare(device);
+    sdl.detachRing(device);
     sdl.close(device);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
@@ -88,10 +88,10 @@ TEST(CaptureAudio, PlaysOnlyWhenAdvancedAndKeepsWhatItPlayed) {
     ASSERT_NE(device, nullptr);
     std::vector<int16_t> ring(32768);
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<int16_t>(i);
-    capture.prepare(device, ring.data(), 65536);
+    capture.attachRing(device, ring.data(), 65536);
     CaptureAdvance(8);
     EXPECT_EQ(capture.position(device), 0u) << "not started yet";
-    ASSERT_TRUE(capture.write(device));
+    ASSERT_TRUE(capture.start(device));
     CaptureAdvance(65536 + 8);
     EXPECT_EQ(capture.position(device), 65544u);
     auto played = CapturedSamples();
@@ -99,8 +99,8 @@ TEST(CaptureAudio, PlaysOnlyWhenAdvancedAndKeepsWhatItPlayed) {
     EXPECT_EQ(played[32767], 32767);
     EXPECT_EQ(played[32768], 0);
     EXPECT_EQ(played[32771], 3);
-    capture.reset(device);
-    capture.unprepare(device);
+    capture.stop(device);
+    capture.detachRing(device);
     capture.close(device);
     EXPECT_FALSE(CaptureIsOpen());
 }

@@ -151,8 +151,8 @@ TEST_F(Runtime, ASecondPlayStopsTheFirstCompletely) {
     CaptureCalls before = CaptureCallCounts();
     ASSERT_NE(module.Play(), nullptr);
     CaptureCalls after = CaptureCallCounts();
-    EXPECT_EQ(after.reset, before.reset + 1);
-    EXPECT_EQ(after.unprepare, before.unprepare + 1);
+    EXPECT_EQ(after.stop, before.stop + 1);
+    EXPECT_EQ(after.detachRing, before.detachRing + 1);
     EXPECT_EQ(after.close, before.close + 1);
     EXPECT_EQ(after.open, before.open + 1);
 }

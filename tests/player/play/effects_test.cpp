@@ -26,7 +26,7 @@ constexpr uint8_t arpeggio = Effect::arpeggio, portaUp = Effect::portamentoUp, p
                   envelopePos = Effect::envelopePosition, panSlide = Effect::panningSlide,
                   multiRetrig = Effect::multiRetrig, tremor = Effect::tremor, extraFine = Effect::extraFinePortamento;
 
-constexpr uint8_t allUpdates = updPeriod | updVolume | updPanning | updTrigger;
+constexpr uint8_t allUpdates = kUpdatePeriod | kUpdateVolume | kUpdatePanning | kUpdateTrigger;
 
 struct SampleBuffer {
     alignas(Sample) unsigned char bytes[sizeof(Sample) + kSampleSpareValues * sizeof(int16_t)]{};
@@ -81,14 +81,14 @@ protected:
         remembered = {ch.period, ch.volume, ch.panning};
         ch.volumeOffset = 0;
         ch.periodOffset = 0;
-        ch.updateFlags = updPeriod | updVolume;
+        ch.updateFlags = kUpdatePeriod | kUpdateVolume;
         bool portamento = cell.effect == tonePorta || cell.effect == tonePortaSlide;
         if (cell.note >= 1 && cell.note <= 96) {
             if (!portamento) ch.noteIndex = cell.note - 1;
             ch.realNote = cell.note - 1;
             ch.notePeriod = LinearPeriod(cell.note);
             if (!portamento) ch.period = ch.notePeriod;
-            ch.updateFlags |= updTrigger;
+            ch.updateFlags |= kUpdateTrigger;
         }
         if (cell.instrument != 0) {
             ch.volume = sample().volume;
@@ -96,7 +96,7 @@ protected:
             ch.envVolume = 64;
             ch.envPanning = 32;
             ch.fadeoutVolume = 65536;
-            ch.updateFlags |= updVolume | updPanning;
+            ch.updateFlags |= kUpdateVolume | kUpdatePanning;
         }
         EffectRow(ContextOf(ch, cell, sample(), instrument));
     }
@@ -168,7 +168,7 @@ TEST_F(Effects, VolumeSlideIsUnclampedSoASlideBackMustUndoTheExcess) {
     PlayRow(Fx(volumeSlide, 0x10), record);
     PlayRow(Fx(volumeSlide, 0x01), record);
     EXPECT_EQ(volumes, (std::vector<int32_t>{64, 65, 66, 67, 68, 69, 69, 68, 67, 66, 65, 64}));
-    for (int tick : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}) EXPECT_EQ(flags[tick], updVolume);
+    for (int tick : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}) EXPECT_EQ(flags[tick], kUpdateVolume);
 }
 
 TEST_F(Effects, VolumeSlideHighNibbleWins) {
@@ -215,13 +215,13 @@ TEST_F(Effects, NoteCutActsOnlyOnItsTick) {
     };
     PlayRow(Fx(extended, 0xC0), record);
     EXPECT_EQ(volumes, (std::vector<int32_t>{40, 40, 40, 40, 40, 40}));
-    EXPECT_EQ(flags, (std::vector<uint8_t>{updPeriod | updVolume, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(flags, (std::vector<uint8_t>{kUpdatePeriod | kUpdateVolume, 0, 0, 0, 0, 0}));
 
     volumes.clear();
     flags.clear();
     PlayRow(Fx(extended, 0xC3), record);
     EXPECT_EQ(volumes, (std::vector<int32_t>{40, 40, 40, 0, 0, 0}));
-    EXPECT_EQ(flags[3], updVolume);
+    EXPECT_EQ(flags[3], kUpdateVolume);
     EXPECT_EQ(flags[2], 0);
 }
 
@@ -296,7 +296,7 @@ TEST_F(Effects, PortamentosShareTheirMemoryAndKeepThePeriodPositive) {
         EffectTick(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
         EXPECT_EQ(channel().period, c.expected);
         EXPECT_EQ(channel().periodOffset, 0);
-        EXPECT_TRUE(channel().updateFlags & updPeriod);
+        EXPECT_TRUE(channel().updateFlags & kUpdatePeriod);
     }
 }
 
@@ -357,7 +357,7 @@ TEST_F(Effects, ArpeggioCyclesWithTheTickInBothFrequencyModes) {
         std::vector<bool> pitchUpdated;
         PlayRow(Fx(arpeggio, c.param), [&](int tick) {
             offsets.push_back(channel().periodOffset);
-            if (tick > 0) pitchUpdated.push_back(channel().updateFlags & updPeriod);
+            if (tick > 0) pitchUpdated.push_back(channel().updateFlags & kUpdatePeriod);
         });
         EXPECT_EQ(offsets, c.offsets);
         if (c.param != 0) {
@@ -381,13 +381,13 @@ TEST_F(Effects, TonePortamentoAimsAtTheNewNoteWithoutRestartingIt) {
     EXPECT_EQ(channel().portaTarget, LinearPeriod(61));
     EXPECT_EQ(channel().period, 4608);
     EXPECT_EQ(channel().tonePortaSpeed, 9);
-    EXPECT_FALSE(channel().updateFlags & updTrigger);
+    EXPECT_FALSE(channel().updateFlags & kUpdateTrigger);
 
     cell = NoteCell{25, 0, 0, tonePortaSlide, 0x0C};
     RowTick(channel(), cell);
     EXPECT_EQ(channel().portaTarget, LinearPeriod(25));
     EXPECT_EQ(channel().volSlideMemory, 0x0C);
-    EXPECT_FALSE(channel().updateFlags & updTrigger);
+    EXPECT_FALSE(channel().updateFlags & kUpdateTrigger);
 
     RowTick(channel(), NoteCell{0, 0, 0, tonePorta, 0x20});
     EXPECT_EQ(channel().tonePortaSpeed, 0x20);
@@ -416,7 +416,7 @@ TEST_F(Effects, VibratoAndTremoloSettingsKeepZeroNibbles) {
     EXPECT_EQ(channel().tremPos, 16);
     OtherTick(channel(), Fx(tremolo, 0x0F), 1);
     EXPECT_NE(channel().volumeOffset, 0);
-    EXPECT_TRUE(channel().updateFlags & updVolume);
+    EXPECT_TRUE(channel().updateFlags & kUpdateVolume);
 }
 
 TEST_F(Effects, WaveControlsSetTheirOwnNibble) {
@@ -445,10 +445,10 @@ TEST_F(Effects, SetFinetuneLeavesTheEmptySampleAlone) {
 TEST_F(Effects, SetPanning) {
     RowTick(channel(), Fx(setPanning, 0x33));
     EXPECT_EQ(channel().panning, 0x33);
-    EXPECT_TRUE(channel().updateFlags & updPanning);
+    EXPECT_TRUE(channel().updateFlags & kUpdatePanning);
     RowTick(channel(), Fx(extended, 0x8F));
     EXPECT_EQ(channel().panning, 240);
-    EXPECT_TRUE(channel().updateFlags & updPanning);
+    EXPECT_TRUE(channel().updateFlags & kUpdatePanning);
 }
 
 TEST_F(Effects, PanningSlideClampsOnTheTicks) {
@@ -476,10 +476,10 @@ TEST_F(Effects, PanningSlideClampsOnTheTicks) {
         PlayRow(Fx(panSlide, c.param), [&](int tick) {
             if (tick == 0) {
                 EXPECT_EQ(channel().panning, c.panning);
-                EXPECT_EQ(bool(channel().updateFlags & updPanning), c.rowUpdatesPanning);
+                EXPECT_EQ(bool(channel().updateFlags & kUpdatePanning), c.rowUpdatesPanning);
             } else {
                 values.push_back(channel().panning);
-                EXPECT_EQ(channel().updateFlags, updPanning);
+                EXPECT_EQ(channel().updateFlags, kUpdatePanning);
             }
         });
         EXPECT_EQ(values, c.afterTicks);
@@ -510,7 +510,7 @@ TEST_F(Effects, SampleOffsetInsideTheSampleWaitsForTheNextStart) {
         RowTick(channel(), NoteCell{49, 0, 0, sampleOffset, c.param});
         EXPECT_EQ(channel().voice->startOffset, c.startOffset);
         EXPECT_EQ(channel().voice->position, 1234);
-        EXPECT_TRUE(channel().updateFlags & updTrigger);
+        EXPECT_TRUE(channel().updateFlags & kUpdateTrigger);
     }
 }
 
@@ -535,7 +535,7 @@ TEST_F(Effects, SampleOffsetAtOrPastTheLoopEndCancelsTheNoteAndRewinds) {
         voice.positionFraction = 77;
         voice.startOffset = 99;
         RowTick(channel(), NoteCell{49, 0, 0, sampleOffset, c.param});
-        EXPECT_FALSE(channel().updateFlags & updTrigger);
+        EXPECT_FALSE(channel().updateFlags & kUpdateTrigger);
         EXPECT_EQ(voice.position, 0);
         EXPECT_EQ(voice.positionFraction, 0u);
         EXPECT_EQ(voice.startOffset, 0u);
@@ -588,7 +588,7 @@ TEST_F(Effects, MultiRetrigRestartsOnMultiplesOfItsInterval) {
         std::vector<int32_t> volumes;
         PlayRow(Fx(multiRetrig, c.param), [&](int tick) {
             volumes.push_back(channel().volume);
-            if (channel().updateFlags & updTrigger) restarts.push_back(tick);
+            if (channel().updateFlags & kUpdateTrigger) restarts.push_back(tick);
         });
         EXPECT_EQ(restarts, c.restartTicks);
         EXPECT_EQ(volumes, c.volumes);
@@ -609,7 +609,7 @@ TEST_F(Effects, MultiRetrigVolumeTable) {
             RowTick(channel(), cell);
             OtherTick(channel(), cell, 1);
             EXPECT_EQ(channel().volume, expected);
-            uint8_t flags = code == 0 ? updTrigger : updTrigger | updVolume;
+            uint8_t flags = code == 0 ? kUpdateTrigger : kUpdateTrigger | kUpdateVolume;
             EXPECT_EQ(channel().updateFlags, flags);
         }
     }
@@ -620,7 +620,7 @@ TEST_F(Effects, RetriggerEveryYTicks) {
     std::vector<int> restarts;
     PlayRow(Fx(extended, 0x93), [&](int tick) {
         if (tick == 0) return;
-        if (channel().updateFlags == (updTrigger | updVolume | updPeriod)) {
+        if (channel().updateFlags == (kUpdateTrigger | kUpdateVolume | kUpdatePeriod)) {
             restarts.push_back(tick);
         } else {
             EXPECT_EQ(channel().updateFlags, 0);
@@ -688,7 +688,7 @@ TEST_F(NoteDelay, HoldsTheOldNoteThenStartsTheNewOneOnTickY) {
     EXPECT_EQ(ticks[3].period, LinearPeriod(49));
     EXPECT_EQ(ticks[3].volume, 48);  // the sample's default
     EXPECT_EQ(ticks[3].panning, 60);
-    EXPECT_EQ(ticks[3].flags, updTrigger | updVolume | updPeriod);
+    EXPECT_EQ(ticks[3].flags, kUpdateTrigger | kUpdateVolume | kUpdatePeriod);
     EXPECT_EQ(channel().fadeoutVolume, 65536);
     EXPECT_EQ(channel().envVolume, 64);
 }
@@ -709,7 +709,7 @@ TEST_F(NoteDelay, StartsWithinAPatternDelay) {
     song.patternDelay = 6;
     std::vector<int> starts;
     PlayRow(Delayed(8), [&](int tick) {
-        if (channel().updateFlags & updTrigger) starts.push_back(tick);
+        if (channel().updateFlags & kUpdateTrigger) starts.push_back(tick);
     });
     EXPECT_EQ(starts, (std::vector<int>{8}));
 }
@@ -995,7 +995,7 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "effect " << int(c.effect) << " param "
                                         << int(c.param));
-        channel().updateFlags = updPeriod | updVolume;
+        channel().updateFlags = kUpdatePeriod | kUpdateVolume;
         if (c.onRow) {
             song.tick = 0;
             Snapshot before(channel(), song, *channel().voice, sample());
@@ -1014,7 +1014,7 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
 TEST_F(Effects, KeyOffEffectLeavesTheReleaseToTheSequencer) {
     RowTick(channel(), Fx(keyOffEffect, 0x00));
     EXPECT_EQ(channel().runs.keyOff, 0);
-    EXPECT_EQ(channel().updateFlags & allUpdates, updPeriod | updVolume);
+    EXPECT_EQ(channel().updateFlags & allUpdates, kUpdatePeriod | kUpdateVolume);
 }
 
 }  // namespace

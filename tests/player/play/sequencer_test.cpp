@@ -324,14 +324,14 @@ TEST_F(Sequencer, InstrumentWithoutNoteResetsVolumePanningAndEnvelopesWithoutRes
     EXPECT_EQ(channel.envVolume, 64);
     EXPECT_EQ(channel.fadeoutVolume, 65536);
     EXPECT_EQ(channel.runs.volEnvTick, 1) << "envelope restarted";
-    EXPECT_EQ(channel.updateFlags & updTrigger, 0);
+    EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.voice, voice);
 }
 
 TEST_F(Sequencer, NoteWithoutInstrumentRestartsAtTheCurrentVolume) {
     ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {kNoteE4, 0, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
-    EXPECT_NE(channel.updateFlags & updTrigger, 0);
+    EXPECT_NE(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.volume, 0x20);
     EXPECT_EQ(channel.noteIndex, kNoteE4 - 1);
     EXPECT_EQ(channel.period, 7680 - 64 * (kNoteE4 - 1));
@@ -341,7 +341,7 @@ TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
     ASSERT_TRUE(fixtures::Start(
         CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}}, true)));
     const Channel& channel = AfterRowTick(2);
-    EXPECT_NE(channel.updateFlags & updTrigger, 0);
+    EXPECT_NE(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.runs.keyOff, 1);
     EXPECT_EQ(channel.fadeoutVolume, 65536 - 3 * 200);
 }
@@ -363,7 +363,7 @@ TEST_P(SequencerKeyOffNotes, ReleaseTheNote) {
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.runs.keyOff, 1);
     EXPECT_EQ(channel.noteIndex, fixtures::kNoteC4 - 1);
-    EXPECT_EQ(channel.updateFlags & updTrigger, 0);
+    EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, SequencerKeyOffNotes, ::testing::Values(97, 98, 150, 255));
@@ -390,7 +390,7 @@ TEST_P(SequencerTonePortaCell, KeepsTheOldSampleButTakesItsVolumeAndPanning) {
     EXPECT_EQ(channel.notePeriod, 7680 - 64 * (kNoteE4 - 1));
     EXPECT_EQ(channel.period, 7680 - 64 * (fixtures::kNoteC4 - 1));
     EXPECT_EQ(channel.portaTarget, channel.notePeriod);
-    EXPECT_EQ(channel.updateFlags & updTrigger, 0);
+    EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.voice, voice);
 }
 

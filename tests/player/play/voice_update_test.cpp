@@ -119,7 +119,7 @@ TEST_P(PitchTest, StepFollowsThePeriod) {
     const PitchCase& c = GetParam();
     song.flags = c.linear ? xm::kLinearFrequencies : 0;
     channel.period = c.period;
-    channel.updateFlags = updPeriod;
+    channel.updateFlags = kUpdatePeriod;
     channel.periodOffset = c.periodOffset;
     UpdateVoice(channel, sample, instrument);
     EXPECT_EQ(voices[0].stepWhole, c.stepWhole);
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VoiceTest, LinearNote48PlaysAt8363Hz) {
     channel.period = NotePeriod(48, sample);
     EXPECT_EQ(channel.period, 4608);
-    Update(updPeriod);
+    Update(kUpdatePeriod);
     EXPECT_EQ(voices[0].stepWhole, 0u);
     EXPECT_EQ(voices[0].stepFraction, kStep8363);
 }
@@ -204,7 +204,7 @@ TEST_F(VoiceTest, AutoVibratoAddsToTheEffectOffsetAndRaisesLinearPitch) {
     channel.periodOffset = 704;
     UpdateVoice(channel, sample, instrument);
     EXPECT_EQ(channel.periodOffset, 768);
-    EXPECT_EQ(channel.updateFlags, updPeriod);
+    EXPECT_EQ(channel.updateFlags, kUpdatePeriod);
     EXPECT_EQ(voices[0].stepFraction, 1496617145u);  // 16726 Hz
 }
 
@@ -272,9 +272,9 @@ TEST_F(VoiceTest, EnvelopeSetsItsFlagEvenWhenDone) {
     channel.updateFlags = 0;
     EnvelopeStep(channel, instrument, EnvelopeKind::volume);
     EXPECT_EQ(channel.envVolume, 17);
-    EXPECT_EQ(channel.updateFlags, updVolume);
+    EXPECT_EQ(channel.updateFlags, kUpdateVolume);
     EnvelopeStep(channel, instrument, EnvelopeKind::panning);
-    EXPECT_EQ(channel.updateFlags, updVolume | updPanning);
+    EXPECT_EQ(channel.updateFlags, kUpdateVolume | kUpdatePanning);
 }
 
 TEST_F(VoiceTest, EnvelopeHoldsAtSustainUntilKeyOff) {
@@ -347,7 +347,7 @@ TEST_F(VoiceTest, EnvelopeWithWildLevelsAndFallingTimesStaysDefined) {
     SetVolumeEnvelope(instrument, {{{5, 65535}, {2, 0}, {1, 65535}}, xm::envelopeOn, 0, 0, 0});
     channel.runs.volEnvTick = 5;
     RunVolumeEnvelope(channel, instrument, 3000);
-    channel.updateFlags = updVolume;
+    channel.updateFlags = kUpdateVolume;
     UpdateVoice(channel, sample, instrument);
     EXPECT_LE(voices[0].volume, 127u);
 }
@@ -384,7 +384,7 @@ TEST_P(MixTest, TargetsFollowVolumeAndPanning) {
     channel.fadeoutVolume = c.fadeoutVolume;
     channel.panning = c.panning;
     channel.envPanning = c.envPanning;
-    Update(updVolume | updPanning);
+    Update(kUpdateVolume | kUpdatePanning);
     EXPECT_EQ(voices[0].volume, c.voiceVolume);
     EXPECT_EQ(voices[0].panning, c.voicePanning);
     EXPECT_EQ(voices[0].targetRight, c.right);
@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VoiceTest, VolumeUsesTheVoicePanningOfTheLastPanningUpdate) {
     voices[0].panning = 0;
     channel.panning = 255;
-    Update(updVolume);
+    Update(kUpdateVolume);
     EXPECT_EQ(voices[0].targetLeft, 127u);
     EXPECT_EQ(voices[0].targetRight, 0u);
 }
@@ -435,7 +435,7 @@ TEST_F(VoiceTest, WithoutFlagsOnlyThePitchIsRecomputed) {
     EXPECT_EQ(voices[0].panning, 7u);
     EXPECT_EQ(voices[0].targetLeft, 9u);
     EXPECT_EQ(voices[0].stepFraction, kStep8363);
-    EXPECT_EQ(channel.updateFlags, updPeriod);  // flags are never cleared here
+    EXPECT_EQ(channel.updateFlags, kUpdatePeriod);  // flags are never cleared here
 }
 
 // --- Note start and hand-over ---
@@ -446,7 +446,7 @@ TEST_F(VoiceTest, NoteStartOnASilentVoiceStaysOnIt) {
     voices[0].levelLeft = 5;
     voices[0].rampFramesLeft = 9;
     voices[0].backward = 1;
-    Update(updTrigger | updVolume | updPanning | updPeriod);
+    Update(kUpdateTrigger | kUpdateVolume | kUpdatePanning | kUpdatePeriod);
     EXPECT_EQ(channel.voice, &voices[0]);
     EXPECT_EQ(voices[0].sample, &sample);
     EXPECT_EQ(voices[0].position, 300);
@@ -475,7 +475,7 @@ TEST_F(VoiceTest, NoteStartWhileSoundingMovesToThePartnerVoice) {
     first.rampStepLeft = -2;
     first.levelLeft = 1000;
     channel.panning = 40;
-    Update(updTrigger);
+    Update(kUpdateTrigger);
 
     Voice& second = voices[1];
     EXPECT_EQ(channel.voice, &second);
@@ -500,7 +500,7 @@ TEST_F(VoiceTest, NoteStartWhileSoundingMovesToThePartnerVoice) {
     EXPECT_EQ(first.stepWhole, 3u);
 
     // The next start while sounding goes back to the first voice.
-    Update(updTrigger | updVolume);
+    Update(kUpdateTrigger | kUpdateVolume);
     EXPECT_EQ(channel.voice, &first);
     EXPECT_EQ(first.sample, &sample);
     EXPECT_EQ(first.volume, 127u);
@@ -510,19 +510,19 @@ TEST_F(VoiceTest, NoteStartWhileSoundingMovesToThePartnerVoice) {
 TEST_F(VoiceTest, SecondChannelAlternatesBetweenItsOwnPair) {
     channel.voice = &voices[3];
     voices[3].sample = &sample;
-    Update(updTrigger);
+    Update(kUpdateTrigger);
     EXPECT_EQ(channel.voice, &voices[2]);
-    Update(updTrigger);
+    Update(kUpdateTrigger);
     EXPECT_EQ(channel.voice, &voices[3]);
     EXPECT_EQ(voices[0].sample, nullptr);
     EXPECT_EQ(voices[1].sample, nullptr);
 }
 
 TEST_F(VoiceTest, NoteStartWithTheEmptySampleStillTakesTheVoice) {
-    channel.updateFlags = updTrigger;
+    channel.updateFlags = kUpdateTrigger;
     UpdateVoice(channel, emptySample, instrument);
     EXPECT_EQ(voices[0].sample, &emptySample);
-    Update(updTrigger);
+    Update(kUpdateTrigger);
     EXPECT_EQ(channel.voice, &voices[1]);
 }
 

@@ -40,13 +40,13 @@ class VolumeColumnRowTest : public ::testing::TestWithParam<RowCase> {};
 TEST_P(VolumeColumnRowTest, ActsOnTheRowTick) {
     const RowCase& c = GetParam();
     Channel channel = MakeChannel();
-    channel.updateFlags = updPeriod | updVolume;
+    channel.updateFlags = kUpdatePeriod | kUpdateVolume;
     VolumeColumnRow(channel, c.command);
     EXPECT_EQ(channel.volume, c.volume);
     EXPECT_EQ(channel.panning, c.panning);
     EXPECT_EQ(channel.vibSpeed, c.vibSpeed);
     EXPECT_EQ(channel.vibDepth, c.vibDepth);
-    EXPECT_EQ(channel.updateFlags, updPeriod | updVolume | c.addedFlags);
+    EXPECT_EQ(channel.updateFlags, kUpdatePeriod | kUpdateVolume | c.addedFlags);
     EXPECT_EQ(channel.periodOffset, 0);
     EXPECT_EQ(channel.vibPos, 0);
 }
@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{0x74, 36, 100, 9, 9, 0}, RowCase{0x83, 29, 100, 9, 9, 0},
                       RowCase{0x92, 34, 100, 9, 9, 0}, RowCase{0xA5, 32, 100, 5, 9, 0},
                       RowCase{0xA0, 32, 100, 0, 9, 0}, RowCase{0xB7, 32, 100, 9, 7, 0},
-                      RowCase{0xB0, 32, 100, 9, 0, 0}, RowCase{0xC8, 32, 128, 9, 9, updPanning},
-                      RowCase{0xCF, 32, 240, 9, 9, updPanning}, RowCase{0xD4, 32, 96, 9, 9, updPanning},
-                      RowCase{0xE4, 32, 104, 9, 9, updPanning}));
+                      RowCase{0xB0, 32, 100, 9, 0, 0}, RowCase{0xC8, 32, 128, 9, 9, kUpdatePanning},
+                      RowCase{0xCF, 32, 240, 9, 9, kUpdatePanning}, RowCase{0xD4, 32, 96, 9, 9, kUpdatePanning},
+                      RowCase{0xE4, 32, 104, 9, 9, kUpdatePanning}));
 
 // --- Whole rows: the row tick and the other ticks ---
 
@@ -72,7 +72,7 @@ struct RowRun {
 };
 
 RowRun PlayRow(uint8_t command, int speed, Channel& channel) {
-    channel.updateFlags = updPeriod | updVolume;
+    channel.updateFlags = kUpdatePeriod | kUpdateVolume;
     VolumeColumnRow(channel, command);
     for (int tick = 1; tick < speed; ++tick) {
         channel.updateFlags = 0;
@@ -106,10 +106,10 @@ TEST_P(VolumeColumnRowRunTest, ChangesOverTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, VolumeColumnRowRunTest,
-    ::testing::Values(RowRunCase{0x63, 6, -18, 0, updVolume}, RowRunCase{0x75, 4, 20, 0, updVolume},
+    ::testing::Values(RowRunCase{0x63, 6, -18, 0, kUpdateVolume}, RowRunCase{0x75, 4, 20, 0, kUpdateVolume},
                       RowRunCase{0x83, 6, -3, 0, 0}, RowRunCase{0x93, 6, 3, 0, 0},
-                      RowRunCase{0x50, 6, 32, 0, 0}, RowRunCase{0xD4, 3, 0, -12, updPanning},
-                      RowRunCase{0xE2, 5, 0, 10, updPanning}, RowRunCase{0xC8, 4, 0, 28, 0}));
+                      RowRunCase{0x50, 6, 32, 0, 0}, RowRunCase{0xD4, 3, 0, -12, kUpdatePanning},
+                      RowRunCase{0xE2, 5, 0, 10, kUpdatePanning}, RowRunCase{0xC8, 4, 0, 28, 0}));
 
 // Slides are not limited here; the voice update clamps what it computes.
 TEST(VolumeColumn, SlidesLeaveTheNominalRanges) {
@@ -132,7 +132,7 @@ TEST(VolumeColumn, VibratoRunsOnTheOtherTicksWithItsDepth) {
         channel.updateFlags = 0;
         VolumeColumnTick(channel, 0xB8);
         offsets.push_back(channel.periodOffset);
-        EXPECT_EQ(channel.updateFlags, updPeriod);
+        EXPECT_EQ(channel.updateFlags, kUpdatePeriod);
     }
     EXPECT_EQ(offsets, (std::vector<int32_t>{0, 6, 11}));
     EXPECT_EQ(channel.vibDepth, 8);
@@ -144,9 +144,9 @@ TEST(VolumeColumn, TonePortamentoSlidesToTheNewNote) {
     Channel channel{};
     channel.period = 4608;
     channel.notePeriod = 4608 - 448;
-    channel.updateFlags = updPeriod | updVolume | updTrigger;
+    channel.updateFlags = kUpdatePeriod | kUpdateVolume | kUpdateTrigger;
     VolumeColumnRow(channel, 0xF2);
-    EXPECT_EQ(channel.updateFlags, updPeriod | updVolume);
+    EXPECT_EQ(channel.updateFlags, kUpdatePeriod | kUpdateVolume);
     EXPECT_EQ(channel.portaTarget, 4160);
     EXPECT_EQ(channel.tonePortaSpeed, 32);
     EXPECT_EQ(channel.period, 4608);
@@ -154,7 +154,7 @@ TEST(VolumeColumn, TonePortamentoSlidesToTheNewNote) {
     for (int tick = 1; tick < 6; ++tick) {
         channel.updateFlags = 0;
         VolumeColumnTick(channel, 0xF2);
-        EXPECT_EQ(channel.updateFlags, updPeriod);
+        EXPECT_EQ(channel.updateFlags, kUpdatePeriod);
         periods.push_back(channel.period);
     }
     EXPECT_EQ(periods, (std::vector<int32_t>{4480, 4352, 4224, 4160, 4160}));
@@ -176,7 +176,7 @@ std::vector<int32_t> RunVibrato(Channel& channel, int ticks) {
     for (int tick = 0; tick < ticks; ++tick) {
         channel.updateFlags = 0;
         VibratoStep(channel);
-        EXPECT_EQ(channel.updateFlags, updPeriod);
+        EXPECT_EQ(channel.updateFlags, kUpdatePeriod);
         offsets.push_back(channel.periodOffset);
     }
     return offsets;
@@ -187,7 +187,7 @@ std::vector<int32_t> RunTremolo(Channel& channel, int ticks) {
     for (int tick = 0; tick < ticks; ++tick) {
         channel.updateFlags = 0;
         TremoloStep(channel);
-        EXPECT_EQ(channel.updateFlags, updVolume);
+        EXPECT_EQ(channel.updateFlags, kUpdateVolume);
         offsets.push_back(channel.volumeOffset);
     }
     return offsets;
@@ -288,10 +288,10 @@ TEST(Oscillator, RampFallsOverTheWholeCycle) {
 }
 
 TEST(Oscillator, SineTableIsAHalfSine) {
-    EXPECT_EQ(SineTable[0], 0);
-    EXPECT_EQ(SineTable[8], 90);
-    EXPECT_EQ(SineTable[16], 127);
-    for (int i = 1; i < 16; ++i) EXPECT_EQ(SineTable[i], SineTable[32 - i]);
+    EXPECT_EQ(kSineTable[0], 0);
+    EXPECT_EQ(kSineTable[8], 90);
+    EXPECT_EQ(kSineTable[16], 127);
+    for (int i = 1; i < 16; ++i) EXPECT_EQ(kSineTable[i], kSineTable[32 - i]);
 }
 
 // --- Tone portamento ---
@@ -319,7 +319,7 @@ TEST_P(TonePortaTest, MovesTowardTheTargetAndStopsOnIt) {
     for (size_t tick = 0; tick < c.periods.size(); ++tick) {
         channel.updateFlags = 0;
         TonePortaStep(channel);
-        EXPECT_EQ(channel.updateFlags, updPeriod);
+        EXPECT_EQ(channel.updateFlags, kUpdatePeriod);
         periods.push_back(channel.period);
     }
     EXPECT_EQ(periods, c.periods);
@@ -342,7 +342,7 @@ std::vector<int32_t> RunTremor(Channel& channel, int ticks) {
         channel.volumeOffset = 0;
         channel.updateFlags = 0;
         TremorStep(channel);
-        EXPECT_EQ(channel.updateFlags, updVolume);
+        EXPECT_EQ(channel.updateFlags, kUpdateVolume);
         offsets.push_back(channel.volumeOffset);
     }
     return offsets;
