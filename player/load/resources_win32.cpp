@@ -54,8 +54,8 @@ const Resource* Registered(const char* type, const char* name) {
 
 }  // namespace
 
-Resource::Resource(const char* type, const char* name, const uint8_t* data, uint32_t size)
-    : type(type), name(name), data(data), size(size), next(firstResource) {
+Resource::Resource(const char* blobType, const char* blobName, const uint8_t* bytes, uint32_t byteCount)
+    : type(blobType), name(blobName), data(bytes), size(byteCount), next(firstResource) {
     firstResource = this;
 }
 

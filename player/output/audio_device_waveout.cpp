@@ -43,7 +43,8 @@ AudioDevice* WaveOutOpen() {
     return device;
 }
 
-void WaveOutPrepare(AudioDevice* device, const void* ring, uint32_t bytes) {
+// waveOutPrepareHeader with the ring as one header that loops for ever.
+void WaveOutAttachRing(AudioDevice* device, const void* ring, uint32_t bytes) {
     if (device == nullptr) return;
     device->header = WAVEHDR{};
     device->header.lpData = static_cast<LPSTR>(const_cast<void*>(ring));
@@ -53,7 +54,8 @@ void WaveOutPrepare(AudioDevice* device, const void* ring, uint32_t bytes) {
     waveOutPrepareHeader(device->handle, &device->header, sizeof device->header);
 }
 
-bool WaveOutWrite(AudioDevice* device) {
+// waveOutWrite
+bool WaveOutStart(AudioDevice* device) {
     if (device == nullptr) return false;
     device->lastPosition = 0;
     return waveOutWrite(device->handle, &device->header, sizeof device->header) == MMSYSERR_NOERROR;
@@ -68,11 +70,13 @@ uint32_t WaveOutPosition(AudioDevice* device) {
     return device->lastPosition;
 }
 
-void WaveOutReset(AudioDevice* device) {
+// waveOutReset
+void WaveOutStop(AudioDevice* device) {
     if (device != nullptr) waveOutReset(device->handle);
 }
 
-void WaveOutUnprepare(AudioDevice* device) {
+// waveOutUnprepareHeader
+void WaveOutDetachRing(AudioDevice* device) {
     if (device != nullptr) waveOutUnprepareHeader(device->handle, &device->header, sizeof device->header);
 }
 
@@ -84,8 +88,8 @@ void WaveOutClose(AudioDevice* device) {
 
 }  // namespace
 
-const AudioBackend waveOutAudioBackend = {WaveOutOpen, WaveOutPrepare, WaveOutWrite, WaveOutPosition,
-                                          WaveOutReset, WaveOutUnprepare, WaveOutClose};
+const AudioBackend waveOutAudioBackend = {WaveOutOpen, WaveOutAttachRing, WaveOutStart, WaveOutPosition,
+                                          WaveOutStop, WaveOutDetachRing, WaveOutClose};
 
 const AudioBackend& SystemAudioBackend() { return waveOutAudioBackend; }
 
