@@ -125,19 +125,24 @@ void ShowWindow(const WindowSetup& setup) {
 // the form's icon; the form's copy has nothing to add.
 void SetWindowIcon(const TBitmap& /*icon*/) {}
 
-void Present(const TBitmap& image) {
-    if (image.Width() <= 0 || image.Height() <= 0 || state.main.handle == nullptr) return;
+// The part is clipped to the image, and only its rows go to the device: a
+// top-down DIB that starts at the part's first row.
+void Present(const TBitmap& image, const TRect& from, int32_t left, int32_t top) {
+    const TRect part{std::max(from.left, 0), std::max(from.top, 0), std::min(from.right, image.Width()),
+                     std::min(from.bottom, image.Height())};
+    if (part.Width() <= 0 || part.Height() <= 0 || state.main.handle == nullptr) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = image.Width();
-    info.bmiHeader.biHeight = -image.Height();  // rows top-down, as the bitmap holds them
+    info.bmiHeader.biHeight = -part.Height();  // rows top-down, as the bitmap holds them
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB is a 32-bit DIB's byte order
     info.bmiHeader.biCompression = BI_RGB;
     HDC device = GetDC(state.main.handle);
     if (device == nullptr) return;
-    SetDIBitsToDevice(device, 0, 0, static_cast<DWORD>(image.Width()), static_cast<DWORD>(image.Height()), 0, 0, 0,
-                      static_cast<UINT>(image.Height()), image.Row(0), &info, DIB_RGB_COLORS);
+    SetDIBitsToDevice(device, left + (part.left - from.left), top + (part.top - from.top),
+                      static_cast<DWORD>(part.Width()), static_cast<DWORD>(part.Height()), part.left, 0, 0,
+                      static_cast<UINT>(part.Height()), image.Row(part.top), &info, DIB_RGB_COLORS);
     ReleaseDC(state.main.handle, device);
 }
 
