@@ -137,6 +137,7 @@ fi
 first_sound() { od -A d -v -t u4 -w4 -j "$2" "$1" | awk '$2 != 0 { print $1 + 0; exit }'; }
 sound_end() { od -A d -v -t u4 -w4 "$1" | awk '$2 != 0 { last = $1 + 4 } END { print last + 0 }'; }
 captured=$work/escape-sound.raw
+rm -f "$work/tune.wav"  # modplay keeps a file that exists
 "$modplay" --render "$work/tune.wav" --seconds 20 "$tune" >/dev/null
 if [ -s "$captured" ]; then
   from=$(first_sound "$captured" 0)

@@ -18,6 +18,7 @@ while IFS= read -r -d '' module; do modules+=("$module"); done < <(find -L "$cor
 
 same=0
 for module in "${modules[@]}"; do
+  rm -f "$work/linux.wav" "$work/windows.wav"  # modplay keeps a file that exists
   "$linux" --render "$work/linux.wav" "$module" >/dev/null 2>"$work/linux.err" || { fail "$module: Linux modplay failed: $(cat "$work/linux.err")"; continue; }
   wine_run "$windows" --render "$work/windows.wav" "$module" >/dev/null 2>"$work/windows.err" || { fail "$module: modplay.exe failed: $(cat "$work/windows.err")"; continue; }
   if cmp -s "$work/linux.wav" "$work/windows.wav"; then
