@@ -105,7 +105,10 @@ std::string RawTerminal::ReadAvailable(int timeoutMs) const {
     return bytes;
 }
 
+// Only with a console, as on a terminal: without one the status line is
+// not wanted.
 void RawTerminal::Show(const std::string& text) const {
+    if (!InForeground()) return;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
