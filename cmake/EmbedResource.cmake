@@ -6,10 +6,21 @@
 # a static library would drop the registration, which nothing references.
 # TARGET must link the modplayer library (or modplayer_core), which holds the
 # registry.
+#
+# On Windows the blob becomes a Win32 resource instead: a one-line resource
+# script compiled by windres, found with FindResourceA.
 
 set(EMBED_RESOURCE_TOOL_SOURCE "${CMAKE_CURRENT_LIST_DIR}/../tools/embed_resource.cpp")
 
 function(embed_resource target type name file)
+  if(WIN32)
+    get_filename_component(input "${file}" ABSOLUTE)
+    string(MAKE_C_IDENTIFIER "${target}_${type}_${name}" stem)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/embedded/${stem}.rc")
+    file(WRITE "${script}" "${name} ${type} \"${input}\"\n")
+    target_sources(${target} PRIVATE "${script}")
+    return()
+  endif()
   if(NOT TARGET embed_resource)
     add_executable(embed_resource "${EMBED_RESOURCE_TOOL_SOURCE}")
   endif()

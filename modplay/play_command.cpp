@@ -1,8 +1,6 @@
 // Live playback through the sound card: the songs one after another, each
 // once unless asked otherwise, with a status line and keys on the
 // controlling terminal when there is one.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -142,11 +140,14 @@ void Apply(Key key, Session& session) {
     ApplyVolumeOrPause(key, session.status);
 }
 
+// "Erase to the end of the line" where the terminal understands it.
+const char* EraseToLineEnd(const RawTerminal& terminal) { return terminal.erasesLines() ? "\x1b[K" : ""; }
+
 void Draw(Session& session) {
     if (session.options.quiet) return;
     PlayStatus& status = session.status;
     if (session.helpShown) {
-        session.terminal.Show(std::string("\r\x1b[K") + kKeyHelp);
+        session.terminal.Show(std::string("\r") + EraseToLineEnd(session.terminal) + kKeyHelp);
         session.helpShown = false;
     }
     status.title = ModGetTitle();
@@ -159,7 +160,10 @@ void Draw(Session& session) {
     const auto columns = static_cast<std::size_t>(session.terminal.Columns());
     // A line that wraps could not be drawn over again.
     if (line.size() >= columns) line.resize(columns - 1);
-    session.terminal.Show("\r" + line + "\x1b[K");
+    // Without "erase to the end of the line" spaces cover what the last
+    // line left.
+    if (!session.terminal.erasesLines()) line.resize(columns - 1, ' ');
+    session.terminal.Show("\r" + line + EraseToLineEnd(session.terminal));
 }
 
 // Ctrl-Z: the terminal as it was, the sound held, and the same again in

@@ -1,13 +1,19 @@
 #include "sound_file.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "sound_encoder.h"
 
 namespace modplay {
 
@@ -20,6 +26,15 @@ constexpr uint32_t kWavHeaderBytes = 44;
 // Sizes that common readers take as "to the end of the stream".
 constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
 
+#ifdef _WIN32
+constexpr int kStandardOutput = 1;
+// Without it every newline byte in the sound would gain a carriage return.
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+#else
+constexpr int kStandardOutput = STDOUT_FILENO;
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#endif
+
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
@@ -30,7 +45,9 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 // The header of a WAV file whose length is told before its data.
 std::vector<uint8_t> StreamedWavHeader(uint64_t frames) {
@@ -51,17 +68,6 @@ std::vector<uint8_t> StreamedWavHeader(uint64_t frames) {
     PutTag(out, "data");
     Put32(out, fits ? static_cast<uint32_t>(dataBytes) : kUnknownSize);
     return out;
-}
-
-int SndfileFormat(SoundFormat format) {
-    switch (format) {
-        case SoundFormat::flac:
-            return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-        case SoundFormat::ogg:
-            return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-        default:
-            return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    }
 }
 
 bool Seekable(int fd) { return lseek(fd, 0, SEEK_CUR) != -1; }
@@ -101,9 +107,12 @@ const char* ExtensionOf(SoundFormat format) {
 
 bool SoundFile::Open(const std::string& path, SoundFormat format, uint64_t plannedFrames, std::string& error) {
     if (path == "-") {
-        fd_ = STDOUT_FILENO;
+        fd_ = kStandardOutput;
+#ifdef _WIN32
+        _setmode(fd_, O_BINARY);
+#endif
     } else {
-        fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd_ = open(path.c_str(), kCreateFlags, 0644);
         ownsFd_ = fd_ >= 0;
     }
     if (fd_ < 0) {
@@ -111,19 +120,16 @@ bool SoundFile::Open(const std::string& path, SoundFormat format, uint64_t plann
         return false;
     }
     if (format == SoundFormat::raw) return true;
-    if (format == SoundFormat::wav && !Seekable(fd_)) {
+    const bool seekable = Seekable(fd_);
+    if (format == SoundFormat::wav && (!seekable || !kHasSoundEncoder)) {
         const std::vector<uint8_t> header = StreamedWavHeader(plannedFrames);
         WriteBytes(header.data(), header.size());
-        streamedHeader_ = plannedFrames != kUnknownLength;
+        streamedHeader_ = !seekable && plannedFrames != kUnknownLength;
+        headerToComplete_ = seekable;
         return true;
     }
-    SF_INFO info{};
-    info.samplerate = kSampleRate;
-    info.channels = kChannels;
-    info.format = SndfileFormat(format);
-    sndfile_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
-    if (sndfile_ == nullptr) error = std::string("cannot create: ") + sf_strerror(nullptr);
-    return sndfile_ != nullptr;
+    encoder_ = OpenSoundEncoder(fd_, format, error);
+    return encoder_ != nullptr;
 }
 
 void SoundFile::WriteBytes(const void* bytes, std::size_t count) {
@@ -142,19 +148,32 @@ void SoundFile::WriteBytes(const void* bytes, std::size_t count) {
 
 void SoundFile::Write(const int16_t* frames, uint32_t frameCount) {
     if (failed_) return;
-    if (sndfile_ != nullptr) {
-        if (sf_writef_short(sndfile_, frames, frameCount) != frameCount) failed_ = true;
+    if (encoder_ != nullptr) {
+        if (!EncodeFrames(*encoder_, frames, frameCount)) failed_ = true;
         return;
     }
+    framesWritten_ += frameCount;
     std::vector<uint8_t> bytes;
     bytes.reserve(std::size_t{frameCount} * kChannels * kBytesPerSample);
     for (uint32_t i = 0; i < frameCount * kChannels; ++i) Put16(bytes, static_cast<uint16_t>(frames[i]));
     WriteBytes(bytes.data(), bytes.size());
 }
 
+// The header written at the start, now with the length that was written.
+void SoundFile::CompleteHeader() {
+    headerToComplete_ = false;
+    if (failed_ || lseek(fd_, 0, SEEK_SET) != 0) {
+        failed_ = true;
+        return;
+    }
+    const std::vector<uint8_t> header = StreamedWavHeader(framesWritten_);
+    WriteBytes(header.data(), header.size());
+}
+
 bool SoundFile::Finish() {
-    if (sndfile_ != nullptr && sf_close(sndfile_) != 0) failed_ = true;
-    sndfile_ = nullptr;
+    if (!CloseSoundEncoder(encoder_)) failed_ = true;
+    encoder_ = nullptr;
+    if (headerToComplete_) CompleteHeader();
     if (ownsFd_ && close(fd_) != 0) failed_ = true;
     ownsFd_ = false;
     fd_ = -1;
@@ -162,7 +181,7 @@ bool SoundFile::Finish() {
 }
 
 SoundFile::~SoundFile() {
-    if (sndfile_ != nullptr) sf_close(sndfile_);
+    CloseSoundEncoder(encoder_);
     if (ownsFd_) close(fd_);
 }
 

@@ -1,16 +1,17 @@
 // Writes 48000 Hz 16-bit stereo sound to a file in the format its name
 // asks for: WAV, FLAC and Ogg Vorbis through libsndfile, or headerless PCM.
 // "-" is standard output. Where the output cannot seek back (a pipe), a
-// WAV header is written first with the length given in advance.
+// WAV header is written first with the length given in advance. A build
+// without libsndfile writes WAV itself, its header completed at the end.
 #pragma once
-
-#include <sndfile.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace modplay {
+
+struct SoundEncoder;
 
 enum class SoundFormat { wav, flac, ogg, raw };
 
@@ -41,11 +42,14 @@ public:
 
 private:
     void WriteBytes(const void* bytes, std::size_t count);
+    void CompleteHeader();
 
     int fd_ = -1;
     bool ownsFd_ = false;
-    SNDFILE* sndfile_ = nullptr;
+    SoundEncoder* encoder_ = nullptr;
     bool streamedHeader_ = false;
+    bool headerToComplete_ = false;  // a WAV header written before its length was known
+    uint64_t framesWritten_ = 0;
     bool failed_ = false;
 };
 

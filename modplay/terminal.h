@@ -2,7 +2,9 @@
 // and the settings given back however playback ends or stops.
 #pragma once
 
+#ifndef _WIN32
 #include <termios.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -44,7 +46,9 @@ std::vector<Key> DecodeKeys(std::string_view bytes);
 // buffering, no echo, reads that return at once. Signals from the keyboard
 // stay on, so Ctrl-C arrives as SIGINT. Raw mode is taken only while the
 // process is in the terminal's foreground, and the settings are given back
-// on Restore and when destroyed.
+// on Restore and when destroyed. On Windows it is the console of standard
+// input, where Ctrl-C arrives as the console's Ctrl-C event and the process
+// is always in the foreground.
 class RawTerminal {
 public:
     RawTerminal();
@@ -61,6 +65,9 @@ public:
     // Waits up to `timeoutMs` for input and returns what has arrived, or
     // nothing; a signal ends the wait early.
     std::string ReadAvailable(int timeoutMs) const;
+    // Whether the output understands "erase to the end of the line"
+    // (ESC [ K); a Windows console without virtual-terminal sequences does not.
+    bool erasesLines() const { return erasesLines_; }
     // Writes to the terminal when the process is in its foreground.
     void Show(const std::string& text) const;
     int Columns() const;
@@ -69,7 +76,14 @@ private:
     int fd_ = -1;
     bool raw_ = false;
     bool saved_ = false;
+#ifdef _WIN32
+    bool erasesLines_ = false;
+    unsigned long settings_ = 0;  // the console's input mode
+    unsigned long outputSettings_ = 0;
+#else
+    bool erasesLines_ = true;
     termios settings_{};
+#endif
 };
 
 }  // namespace modplay

@@ -51,4 +51,6 @@ std::vector<uint8_t> MakeIcon() {
     return EncodeBmp(Palettise(icon, 8, {Rgb{0, 0, 0}}));
 }
 
+std::vector<uint8_t> MakeIconFile() { return EncodeIco(MakeIcon()); }
+
 }  // namespace assets

@@ -84,4 +84,32 @@ std::vector<uint8_t> EncodeBmp(const IndexedImage& image) {
     return out;
 }
 
+std::vector<uint8_t> EncodeIco(const std::vector<uint8_t>& bmp) {
+    constexpr uint32_t kFileHeader = 14, kIconDir = 6, kDirEntry = 16;
+    auto get32 = [&](std::size_t at) {
+        return static_cast<uint32_t>(bmp.at(at) | bmp.at(at + 1) << 8 | bmp.at(at + 2) << 16 | bmp.at(at + 3) << 24);
+    };
+    const uint32_t width = get32(18), height = get32(22), bits = bmp.at(28), colours = get32(46);
+    const uint32_t maskRowBytes = (width + 31) / 32 * 4;
+    std::vector<uint8_t> image(bmp.begin() + kFileHeader, bmp.end());
+    const uint32_t doubled = height * 2;  // the bitmap, then the mask
+    for (int i = 0; i < 4; ++i) image[8 + i] = static_cast<uint8_t>(doubled >> (8 * i));
+    image.resize(image.size() + maskRowBytes * height, 0);  // mask 0: every pixel opaque
+
+    std::vector<uint8_t> out;
+    Put16(out, 0);
+    Put16(out, 1);  // an icon
+    Put16(out, 1);  // one image
+    out.push_back(static_cast<uint8_t>(width));
+    out.push_back(static_cast<uint8_t>(height));
+    out.push_back(static_cast<uint8_t>(bits >= 8 ? 0 : colours));  // 0: 256 colours or more
+    out.push_back(0);
+    Put16(out, 1);  // planes
+    Put16(out, bits);
+    Put32(out, static_cast<uint32_t>(image.size()));
+    Put32(out, kIconDir + kDirEntry);
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
 }  // namespace assets

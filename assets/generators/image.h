@@ -42,4 +42,8 @@ IndexedImage Palettise(const RgbImage& image, int bitsPerPixel, const std::vecto
 // with the image's palette.
 std::vector<uint8_t> EncodeBmp(const IndexedImage& image);
 
+// An icon file with the one image of a BMP file that EncodeBmp wrote: its
+// bitmap, twice as high for the mask that follows it, all opaque.
+std::vector<uint8_t> EncodeIco(const std::vector<uint8_t>& bmp);
+
 }  // namespace assets

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
             {"logo.bmp", assets::MakeLogo},
             {"glyphsheet.bmp", assets::MakeGlyphSheet},
             {"icon.bmp", assets::MakeIcon},
+            {"icon.ico", assets::MakeIconFile},
         };
         for (const Output& o : outputs) {
             if (!WriteFile(directory + "/" + o.name, o.make())) {

@@ -25,5 +25,7 @@ std::vector<uint8_t> MakeGlyphSheet();
 
 // The program's icon: 32 x 32, 8 bits per pixel.
 std::vector<uint8_t> MakeIcon();
+// The same image as an icon file, the Windows program's own icon.
+std::vector<uint8_t> MakeIconFile();
 
 }  // namespace assets

@@ -5,7 +5,6 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -83,18 +82,6 @@ int32_t CellAscent(FT_Face face, int32_t pixelHeight) {
 }
 
 }  // namespace
-
-std::string NormaliseFamily(std::string_view family) {
-    std::string key;
-    for (char c : family)
-        if (c != ' ' && c != '-') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
-
-int32_t PointsToPixels(int32_t points) {
-    const int64_t scaled = static_cast<int64_t>(points) * kPixelsPerInch;
-    return static_cast<int32_t>(scaled >= 0 ? (scaled + 36) / 72 : (scaled - 36) / 72);
-}
 
 HANDLE AddFontMemResourceEx(const void* data, uint32_t size, void* /*reserved*/, uint32_t* fontsAdded) {
     if (fontsAdded != nullptr) *fontsAdded = 0;

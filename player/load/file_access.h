@@ -1,7 +1,7 @@
 // What the file reader (load/file_source.cpp) asks of the platform: open a
 // file for reading, read at an offset, close. The POSIX version is
-// output/file_access_posix.cpp, part of the modplayer library; the core
-// itself makes no system calls.
+// output/file_access_posix.cpp, the Windows one output/file_access_win32.cpp,
+// part of the modplayer library; the core itself makes no system calls.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@ std::atomic<const AudioBackend*> chosenBackend{nullptr};
 
 const AudioBackend& CurrentAudioBackend() {
     const AudioBackend* backend = chosenBackend.load();
-    return backend != nullptr ? *backend : sdlAudioBackend;
+    return backend != nullptr ? *backend : SystemAudioBackend();
 }
 
 void UseAudioBackend(const AudioBackend* backend) { chosenBackend.store(backend); }

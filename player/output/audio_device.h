@@ -3,8 +3,9 @@
 //
 // The operations are those the player calls, in the order it calls them:
 // open, attachRing, start, position while playing, then stop, detachRing and
-// close. Backends: the sound card through SDL, and two for tests, a capture
-// device driven by the test and a device that cannot open.
+// close. Backends: the sound card through SDL or, on Windows, wave-out, and
+// two for tests, a capture device driven by the test and a device that
+// cannot open.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,14 @@ struct AudioBackend {
     void (*close)(AudioDevice* device);
 };
 
-extern const AudioBackend sdlAudioBackend;
+extern const AudioBackend sdlAudioBackend;      // Linux and other systems
+extern const AudioBackend waveOutAudioBackend;  // Windows
 
-// The backend ModPlay opens; the SDL one unless a test chose another.
+// The sound card's backend on this system: wave-out on Windows, else SDL.
+const AudioBackend& SystemAudioBackend();
+
+// The backend ModPlay opens; the system's unless a test chose another.
 const AudioBackend& CurrentAudioBackend();
-void UseAudioBackend(const AudioBackend* backend);  // null: back to SDL
+void UseAudioBackend(const AudioBackend* backend);  // null: back to the system's
 
 }  // namespace modplayer

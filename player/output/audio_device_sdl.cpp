@@ -110,4 +110,6 @@ void SdlClose(AudioDevice* device) {
 const AudioBackend sdlAudioBackend = {SdlOpen, SdlAttachRing, SdlStart, SdlPosition,
                                       SdlStop, SdlDetachRing, SdlClose};
 
+const AudioBackend& SystemAudioBackend() { return sdlAudioBackend; }
+
 }  // namespace modplayer

@@ -1,12 +1,11 @@
 #include "output/output_thread.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "output/thread_priority.h"
 
 namespace modplayer {
 
@@ -28,18 +27,11 @@ std::condition_variable endSignal;
 bool bodyEnded = false;
 
 void RunBody(void (*body)()) {
+    RaiseThisThreadPriority();
     body();
     std::lock_guard<std::mutex> hold(endLock);
     bodyEnded = true;
     endSignal.notify_all();
-}
-
-// Real-time scheduling keeps the ring ahead of the device under load; where
-// the system refuses it (no privilege), the thread runs at normal priority.
-void RaisePriority(std::thread& thread) {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
-    pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
 }
 
 }  // namespace
@@ -54,7 +46,6 @@ bool StartOutputThread(void (*body)()) {
     } catch (const std::system_error&) {
         return false;
     }
-    RaisePriority(outputThread);
     return true;
 }
 

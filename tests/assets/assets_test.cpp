@@ -48,6 +48,7 @@ TEST(AssetGenerators, WriteTheCommittedFilesByteForByte) {
         {"logo.bmp", assets::MakeLogo},
         {"glyphsheet.bmp", assets::MakeGlyphSheet},
         {"icon.bmp", assets::MakeIcon},
+        {"icon.ico", assets::MakeIconFile},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> committed = ReadFile(kAssets + "/" + c.file);

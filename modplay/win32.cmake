@@ -1,0 +1,12 @@
+# modplay.exe: a console program, live playback through wave-out with the
+# status line in the Windows console; without libsndfile it renders WAV and
+# headerless PCM only.
+add_library(modplay_live STATIC
+  info_command.cpp navigation.cpp options.cpp output_path.cpp play_command.cpp playlist.cpp render_command.cpp
+  song_timeline.cpp sound_encoder_none.cpp sound_file.cpp status_line.cpp stop_signals_win32.cpp terminal.cpp
+  terminal_win32.cpp xm_names.cpp)
+target_include_directories(modplay_live PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(modplay_live PUBLIC modplayer modplayer_internal)
+
+add_executable(modplay main.cpp)
+target_link_libraries(modplay PRIVATE modplay_live)
