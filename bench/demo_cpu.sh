@@ -58,7 +58,7 @@ chmod +x "$work/session.sh"
 # measure AUDIO LABEL: one run, one report.
 measure() {
   local audio=$1 label=$2 result frames cpu_ms watched
-  result=$(xvfb-run -a -s "-screen 0 ${size}x24" "$work/session.sh" "$demo" "$probe" "$seconds" "$audio" \
+  result=$(xvfb-run -a -s "-screen 0 ${size}x24 -noreset" "$work/session.sh" "$demo" "$probe" "$seconds" "$audio" \
     2>"$work/err" | tail -1)
   read -r frames cpu_ms watched <<<"$result"
   if ! [[ "${frames:-}" =~ ^[0-9]+$ ]] || [ "$frames" -eq 0 ]; then

@@ -114,7 +114,7 @@ check_screen() {
   shift 4
   local shots="$work/screen-$name"
   local result
-  result=$(env "$@" xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$work/session.sh" "$demo" "$shots" \
+  result=$(env "$@" xvfb-run -a -s "-screen 0 ${width}x${height}x24 -noreset" "$work/session.sh" "$demo" "$shots" \
     "$pointer_image" "$audio" 2>"$shots.err" | tail -1)
   [ "$result" = "exit 0" ] || { fail "$name: expected exit 0 within a second of Escape, got '$result'"; cat "$shots.err"; }
   [ -s "$shots-demo.err" ] && fail "$name: the demo printed: $(cat "$shots-demo.err")"

@@ -110,7 +110,7 @@ chmod +x "$work/session.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-xvfb-run -a -s "-screen 0 800x600x24" "$work/session.sh" "$demo" "$close_request" "$work" "${ways[@]}" \
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$work/session.sh" "$demo" "$close_request" "$work" "${ways[@]}" \
   >"$work/results" 2>"$work/session.err"
 cat "$work/results"
 for way in "${ways[@]}"; do

@@ -2,6 +2,7 @@
 // in the sanitizer build this is the whole program on real files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,7 @@ std::vector<std::string> CorpusModules() {
 TEST(ModplayCorpus, RendersEveryModuleOnceThrough) {
     const std::vector<std::string> modules = CorpusModules();
     if (modules.empty()) GTEST_SKIP() << "no corpus at " << MODPLAYER_CORPUS_DIR;
-    const std::string wav = testing::TempDir() + "modplay_corpus.wav";
+    const std::string wav = testing::TempDir() + "modplay_corpus_" + std::to_string(getpid()) + ".wav";
     for (const std::string& module : modules) {
         const std::string command = "'" + std::string(MODPLAY_EXECUTABLE) + "' --force --render '" + wav + "' '" + module + "'";
         const int status = std::system(command.c_str());
@@ -31,6 +32,7 @@ TEST(ModplayCorpus, RendersEveryModuleOnceThrough) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << module;
         EXPECT_GT(std::filesystem::file_size(wav), 48000u * 4) << module;
     }
+    std::filesystem::remove(wav);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ INNER
 chmod +x "$work/session.sh"
 
 wine_stop
-xvfb-run -a -s "-screen 0 800x600x24" "$work/session.sh" "$here" "$demo" "$close_request" "$work" \
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$work/session.sh" "$here" "$demo" "$close_request" "$work" \
   >"$work/results" 2>"$work/session.err"
 cat "$work/results"
 for way in escape close; do

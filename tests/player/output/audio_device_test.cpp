@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -51,7 +52,7 @@ TEST(SdlAudio, DummyDriverPlaysInRealTimeWithoutASoundCard) {
 }
 
 TEST(SdlAudio, DiskDriverWritesTheRingRoundAndRoundFromItsFirstByte) {
-    std::string path = testing::TempDir() + "modplayer_disk_audio.raw";
+    std::string path = testing::TempDir() + "modplayer_disk_audio_" + std::to_string(getpid()) + ".raw";
     std::remove(path.c_str());
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);

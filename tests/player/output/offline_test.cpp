@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -120,7 +121,7 @@ TEST_F(Offline, FileAndMemoryGiveTheSameSound) {
     xmw::ModuleDef module = ShortModule();
     module.patterns[0].at(1, 0, 1) = {fixtures::kNoteC4 + 7, 1, 0x30, xm::Effect::vibrato, 0x48};
     const std::vector<uint8_t> bytes = xmw::WriteXm(module);
-    const std::string path = ::testing::TempDir() + "offline_same_sound.xm";
+    const std::string path = ::testing::TempDir() + "offline_same_sound_" + std::to_string(getpid()) + ".xm";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
