@@ -16,7 +16,7 @@ demo=$1 logo=$2 modplay=$3 tune=$4 close_request=$5 paced_sink=$6 work=$7
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine_env.sh"
 mkdir -p "$work/home"
-rm -f "$work"/*.png "$work/sound.raw"
+rm -f "$work"/*.png "$work/sound.raw" "$work/sink-ready"
 
 for tool in xvfb-run xdotool import convert compare od; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps installs it)"; exit 1; }
@@ -27,22 +27,23 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The null device would take sound as fast as Wine hands it over, several
 # times faster than it plays, and the ring of a real-time player would fall
-# a lap behind. The file plugin writes through paced_sink instead, which
-# takes the first seconds at the playing rate (192000 bytes a second)
-# through a one-page pipe, so the device keeps time as a sound card does;
-# only those are compared. The close run plays to the null device alone.
+# a lap behind. The file plugin writes into descriptor 9 instead, a pipe
+# that paced_sink has shrunk to one page before the demo starts and reads
+# the first seconds of at the playing rate (192000 bytes a second), so the
+# device keeps time as a sound card does; only those are compared. (A pipe
+# the plugin opened itself would have its full size until paced_sink got
+# round to shrinking it, and under load Wine fills it in a burst.) The close
+# run plays to the null device alone.
 paced_bytes=384000
 mkdir -p "$work/home-null"
-cat >"$work/home/.asoundrc" <<ASOUND
-pcm.!default { type file; slave.pcm "null"; file "| exec $paced_sink $work/sound.raw 192000 $paced_bytes"; format "raw" }
-ASOUND
+echo 'pcm.!default { type file; slave.pcm "null"; file 9; format "raw" }' >"$work/home/.asoundrc"
 echo 'pcm.!default { type null }' >"$work/home-null/.asoundrc"
 
 # Inside the X server: the Escape run (screenshots and sound), then the close
 # run. Prints "WAY exit STATUS after MS ms" or "WAY hung" per run.
 cat >"$work/session.sh" <<'INNER'
 #!/bin/bash
-here=$1 demo=$2 close_request=$3 work=$4
+here=$1 demo=$2 close_request=$3 work=$4 paced_sink=$5 paced_bytes=$6
 source "$here/wine_env.sh"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Until the first frame is up: the frame band turns from black to blue. The
@@ -94,15 +95,26 @@ run() {
 # The server that every Wine process of the prefix talks to, at the demo's
 # raised priority too.
 nice -n -10 "$WINESERVER" -p
+# The Escape run's sound pipe. Every Wine process started from here on holds
+# it open, so paced_sink ends with the last of them (wine_stop).
+exec 9> >(exec "$paced_sink" "$work/sound.raw" 192000 "$paced_bytes" "$work/sink-ready")
+sink=$!
+for _ in $(seq 1 100); do
+  [ -f "$work/sink-ready" ] && break
+  sleep 0.05
+done
+[ -f "$work/sink-ready" ] || echo "sound pipe not ready"
 run escape
+exec 9>&-
 cp "$work/sound.raw" "$work/escape-sound.raw" 2>/dev/null
 run close
 wine_stop
+wait "$sink"
 INNER
 chmod +x "$work/session.sh"
 
 wine_stop
-xvfb-run -a -s "-screen 0 800x600x24" "$work/session.sh" "$here" "$demo" "$close_request" "$work" \
+xvfb-run -a -s "-screen 0 800x600x24" "$work/session.sh" "$here" "$demo" "$close_request" "$work" "$paced_sink" "$paced_bytes" \
   >"$work/results" 2>"$work/session.err"
 cat "$work/results"
 for way in escape close; do
