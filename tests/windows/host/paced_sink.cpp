@@ -1,11 +1,9 @@
-// Copies standard input into a file, its first LIMIT bytes no faster than a
-// given number of bytes a second, with the pipe in front of it shrunk to one
-// page: whoever writes into the pipe is held to that pace from the first
-// byte on. The rest passes as fast as it comes, so that a writer closing
-// the pipe is not kept waiting. The Windows sound test uses it behind ALSA's
-// file plugin, whose null device would otherwise take sound as fast as it is
-// offered.
-//   paced_sink OUT.raw BYTES_PER_SECOND LIMIT READY
+// Copies standard input into a file no faster than a given number of bytes
+// a second, counted from the first byte, with the pipe in front of it shrunk
+// to one page: whoever writes into the pipe is held to that pace. The
+// Windows sound test uses it behind ALSA's file plugin, whose null device
+// would otherwise take sound as fast as it is offered.
+//   paced_sink OUT.raw BYTES_PER_SECOND READY
 // READY is created once the pipe is shrunk: a writer that starts before
 // then may fill the pipe's full size at once, and a pipe that holds more
 // than a page cannot be shrunk any more. Each piece read is written at once,
@@ -43,19 +41,18 @@ bool ShrinkInput() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: paced_sink OUT.raw BYTES_PER_SECOND LIMIT READY\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: paced_sink OUT.raw BYTES_PER_SECOND READY\n");
         return 2;
     }
     const int out = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const double rate = std::atof(argv[2]);
-    const double limit = std::atof(argv[3]);
     if (out < 0 || rate <= 0) return 1;
     if (!ShrinkInput()) {
         std::fprintf(stderr, "paced_sink: cannot shrink the pipe: %s\n", std::strerror(errno));
         return 1;
     }
-    const int ready = open(argv[4], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int ready = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (ready < 0) return 1;
     close(ready);
     // The pace is counted from the first byte, which may come long after the
@@ -64,7 +61,7 @@ int main(int argc, char** argv) {
     char chunk[1024];
     double total = 0;
     for (;;) {
-        if (total > 0 && total < limit) {
+        if (total > 0) {
             const auto due = start + std::chrono::duration<double>(total / rate);
             std::this_thread::sleep_until(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(due));
         }
