@@ -87,24 +87,32 @@ run() {
   done
   # The clock starts once the key has been pressed or the request sent, so
   # that the start-up of the tools that send them is not counted, and stops
-  # when the demo's process has ended; nothing is polled in between. A demo
-  # that takes 5 s counts as hung. The key goes down and up at once: a
-  # release that came after the demo's window had gone would reach no Wine
-  # window, and Escape would stay down for the next demo, which would end
-  # on its first frame.
+  # when the demo's process has ended; nothing is polled in between. A
+  # watchdog ends a demo that takes 5 s, which counts as hung. The key goes
+  # down and up at once: a release that came after the demo's window had
+  # gone would reach no Wine window, and Escape would stay down for the next
+  # demo, which would end on its first frame.
+  rm -f "$work/$way.hung"
+  (
+    trap 'kill "$nap" 2>/dev/null; exit' TERM
+    sleep 5 &
+    nap=$!
+    wait "$nap"
+    touch "$work/$way.hung"
+    kill -9 "$pid" 2>/dev/null
+  ) &
+  local watchdog=$! status took
   case $way in
   escape) xdotool key --delay 0 Escape ;;
   close) "$close_request" "$window" ;;
   esac
   start=$(now_us)
-  sleep 5 &
-  local watchdog=$! ended status
-  wait -n -p ended "$pid" "$watchdog"
+  wait "$pid"
   status=$?
-  local took=$((($(now_us) - start) / 1000))
-  if [ "$ended" != "$pid" ]; then echo "$way hung"; kill -9 "$pid"; wait "$pid"; return; fi
-  kill "$watchdog"
+  took=$((($(now_us) - start) / 1000))
+  kill "$watchdog" 2>/dev/null
   wait "$watchdog"
+  if [ -f "$work/$way.hung" ]; then echo "$way hung"; return; fi
   echo "$way exit $status after $took ms"
 }
 # The server that every Wine process of the prefix talks to, at the demo's
