@@ -6,19 +6,19 @@
 #   move;
 # - Escape (xdotool) ends it with status 0 within a second, and so does a
 #   close request (the window manager's WM_DELETE_WINDOW, which Wine turns
-#   into WM_CLOSE);
+#   into WM_CLOSE), timed from the key or request to the end of its process;
 # - its sound, played through wave-out, which Wine hands to ALSA, is caught
 #   by an ALSA file plugin (the .asoundrc of a HOME of its own) and equals,
-#   after the leading silence, what modplay --render makes of the tune.
+#   silence aside, what modplay --render makes of the tune.
 #   demo_under_wine.sh DEMO.exe LOGO.bmp LINUX_MODPLAY TUNE CLOSE_REQUEST PACED_SINK WORKDIR
 set -uo pipefail
 demo=$1 logo=$2 modplay=$3 tune=$4 close_request=$5 paced_sink=$6 work=$7
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine_env.sh"
 mkdir -p "$work/home"
-rm -f "$work"/*.png "$work/sound.raw"
+rm -f "$work"/*.png "$work/sound.raw" "$work/sink-ready"
 
-for tool in xvfb-run xdotool import convert compare od; do
+for tool in xvfb-run xdotool import convert compare python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps installs it)"; exit 1; }
 done
 
@@ -27,29 +27,31 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The null device would take sound as fast as Wine hands it over, several
 # times faster than it plays, and the ring of a real-time player would fall
-# a lap behind. The file plugin writes through paced_sink instead, which
-# takes the first seconds at the playing rate (192000 bytes a second)
-# through a one-page pipe, so the device keeps time as a sound card does;
-# only those are compared. The close run plays to the null device alone.
-paced_bytes=384000
+# a lap behind. The file plugin writes into descriptor 9 instead, a pipe
+# that paced_sink has shrunk to one page before the demo starts and reads at
+# the playing rate (192000 bytes a second), so the device keeps time as a
+# sound card does. (A pipe the plugin opened itself would have its full size
+# until paced_sink got round to shrinking it, and under load Wine fills it in
+# a burst.) All that the Escape run played is compared (sound_matches.py),
+# at least two seconds. The close run plays to the null device alone.
+least_bytes=384000
 mkdir -p "$work/home-null"
-cat >"$work/home/.asoundrc" <<ASOUND
-pcm.!default { type file; slave.pcm "null"; file "| exec $paced_sink $work/sound.raw 192000 $paced_bytes"; format "raw" }
-ASOUND
+echo 'pcm.!default { type file; slave.pcm "null"; file 9; format "raw" }' >"$work/home/.asoundrc"
 echo 'pcm.!default { type null }' >"$work/home-null/.asoundrc"
 
 # Inside the X server: the Escape run (screenshots and sound), then the close
 # run. Prints "WAY exit STATUS after MS ms" or "WAY hung" per run.
 cat >"$work/session.sh" <<'INNER'
 #!/bin/bash
-here=$1 demo=$2 close_request=$3 work=$4
+here=$1 demo=$2 close_request=$3 work=$4 paced_sink=$5
 source "$here/wine_env.sh"
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+now_us() { echo "${EPOCHREALTIME/./}"; }
 # Until the first frame is up: the frame band turns from black to blue. The
 # first Windows program with a window also starts Wine's desktop process.
 wait_for_frames() {
   for _ in $(seq 1 300); do
     sleep 0.1
+    kill -0 "$2" 2>/dev/null || return 1
     import -window root "$1" 2>/dev/null || continue
     [ "$(convert "$1" -crop 1x1+5+370 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')" != "#000000" ] && return 0
   done
@@ -63,7 +65,12 @@ run() {
   # whatever else the machine runs (a build beside the test, say).
   HOME=$home nice -n -10 "$WINE64" "$demo" >"$work/$way.out" 2>"$work/$way.err" &
   local pid=$!
-  wait_for_frames "$work/$way-0.png" || { echo "$way no-frames"; kill -9 "$pid"; return; }
+  if ! wait_for_frames "$work/$way-0.png" "$pid"; then
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid"
+    echo "$way no-frames (exit $?): $(head -c 300 "$work/$way.err" | tr '\n' ' ')"
+    return
+  fi
   if [ "$way" = escape ]; then
     sleep 0.5
     import -window root "$work/shot-1.png"
@@ -78,31 +85,58 @@ run() {
     [ -n "$window" ] && break
     sleep 0.1
   done
-  start=$(now_ms)
+  # The clock starts once the key has been pressed or the request sent, so
+  # that the start-up of the tools that send them is not counted, and stops
+  # when the demo's process has ended; nothing is polled in between. A
+  # watchdog ends a demo that takes 5 s, which counts as hung. The key goes
+  # down and up at once: a release that came after the demo's window had
+  # gone would reach no Wine window, and Escape would stay down for the next
+  # demo, which would end on its first frame.
+  rm -f "$work/$way.hung"
+  (
+    trap 'kill "$nap" 2>/dev/null; exit' TERM
+    sleep 5 &
+    nap=$!
+    wait "$nap"
+    touch "$work/$way.hung"
+    kill -9 "$pid" 2>/dev/null
+  ) &
+  local watchdog=$! status took
   case $way in
-  escape) xdotool key Escape ;;
+  escape) xdotool key --delay 0 Escape ;;
   close) "$close_request" "$window" ;;
   esac
-  for _ in $(seq 1 40); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.025
-  done
-  if kill -0 "$pid" 2>/dev/null; then echo "$way hung"; kill -9 "$pid"; wait "$pid"; return; fi
+  start=$(now_us)
   wait "$pid"
-  echo "$way exit $? after $(($(now_ms) - start)) ms"
+  status=$?
+  took=$((($(now_us) - start) / 1000))
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog"
+  if [ -f "$work/$way.hung" ]; then echo "$way hung"; return; fi
+  echo "$way exit $status after $took ms"
 }
 # The server that every Wine process of the prefix talks to, at the demo's
 # raised priority too.
 nice -n -10 "$WINESERVER" -p
+# The Escape run's sound pipe. Every Wine process started from here on holds
+# it open, so paced_sink ends with the last of them (wine_stop).
+exec 9> >(exec "$paced_sink" "$work/sound.raw" 192000 "$work/sink-ready")
+sink=$!
+for _ in $(seq 1 100); do
+  [ -f "$work/sink-ready" ] && break
+  sleep 0.05
+done
+[ -f "$work/sink-ready" ] || echo "sound pipe not ready"
 run escape
-cp "$work/sound.raw" "$work/escape-sound.raw" 2>/dev/null
+exec 9>&-
 run close
 wine_stop
+wait "$sink"
 INNER
 chmod +x "$work/session.sh"
 
 wine_stop
-xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$work/session.sh" "$here" "$demo" "$close_request" "$work" \
+xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$work/session.sh" "$here" "$demo" "$close_request" "$work" "$paced_sink" \
   >"$work/results" 2>"$work/session.err"
 cat "$work/results"
 for way in escape close; do
@@ -130,32 +164,13 @@ else
   fail "no screenshots"
 fi
 
-# --- the sound: the capture after its leading silence is the render -------
-# Offsets in bytes of the first frame that is not silence, and of the end of
-# the last one: the device begins with silence and, stopped at the end,
-# Wine fills its last period with silence.
-first_sound() { od -A d -v -t u4 -w4 -j "$2" "$1" | awk '$2 != 0 { print $1 + 0; exit }'; }
-sound_end() { od -A d -v -t u4 -w4 "$1" | awk '$2 != 0 { last = $1 + 4 } END { print last + 0 }'; }
-captured=$work/escape-sound.raw
+# --- the sound: all that was captured is the render -----------------------
 rm -f "$work/tune.wav"  # modplay keeps a file that exists
 "$modplay" --render "$work/tune.wav" --seconds 20 "$tune" >/dev/null
-if [ -s "$captured" ]; then
-  from=$(first_sound "$captured" 0)
-  render_from=$(first_sound "$work/tune.wav" 44)
-  if [ -z "$from" ] || [ -z "$render_from" ]; then
-    fail "the captured sound is all silence"
-  else
-    end=$(sound_end "$captured")
-    [ "$end" -le "$paced_bytes" ] || end=$paced_bytes
-    length=$((end - from))
-    if [ "$length" -lt 192000 ]; then
-      fail "only $length bytes of sound were captured (less than a second)"
-    elif ! cmp -s -n "$length" -i "$from:$render_from" "$captured" "$work/tune.wav"; then
-      fail "the captured sound differs from the render: $(cmp -n "$length" -i "$from:$render_from" "$captured" "$work/tune.wav" 2>&1 | head -1)"
-    else
-      echo "sound: $length bytes played through wave-out, equal to the render after $from bytes of silence"
-    fi
-  fi
+if [ -s "$work/sound.raw" ]; then
+  verdict=$(python3 "$here/sound_matches.py" "$work/sound.raw" "$work/tune.wav" "$least_bytes") ||
+    fail "$verdict"
+  echo "$verdict"
 else
   fail "no sound was captured"
 fi

@@ -8,6 +8,9 @@ namespace platform {
 
 namespace {
 
+// A change of the display mode of ours is in force.
+bool modeChanged = false;
+
 void FromSystem(const ::DEVMODEA& system, DEVMODEA* mode) {
     *mode = DEVMODEA{DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY, system.dmBitsPerPel,
                      system.dmPelsWidth, system.dmPelsHeight, system.dmDisplayFrequency};
@@ -35,10 +38,21 @@ bool EnumDisplaySettingsA(const char* deviceName, uint32_t modeNum, DEVMODEA* mo
     return true;
 }
 
+// The display is set back only after a change of ours: there is nothing to
+// undo otherwise, and the system's restore is far from free (Wine re-reads
+// every display and tells every window, some hundred milliseconds on the way
+// out of the program).
 int32_t ChangeDisplaySettingsA(DEVMODEA* mode, uint32_t flags) {
-    if (mode == nullptr) return ::ChangeDisplaySettingsA(nullptr, flags);
+    if (mode == nullptr) {
+        if (!modeChanged) return DISP_CHANGE_SUCCESSFUL;
+        const LONG result = ::ChangeDisplaySettingsA(nullptr, flags);
+        if (result == DISP_CHANGE_SUCCESSFUL) modeChanged = false;
+        return result;
+    }
     ::DEVMODEA system = ToSystem(*mode);
-    return ::ChangeDisplaySettingsA(&system, flags);
+    const LONG result = ::ChangeDisplaySettingsA(&system, flags);
+    if (result == DISP_CHANGE_SUCCESSFUL) modeChanged = true;
+    return result;
 }
 
 int32_t ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
