@@ -112,6 +112,17 @@ void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff) {
 
 }  // namespace
 
+// A panning envelope already held at its sustain point when the key is
+// released stays where it is for the rest of the note, while one that has not
+// got there yet runs on past it (tests: KeyOff
+// PanningEnvelopeHeldAtItsSustainStaysThere and ...ReleasedBeforeItsSustainRunsOn).
+void HoldReleasedPanning(Channel& channel, const Instrument& instrument) {
+    if ((instrument.panningEnvelopeFlags & xm::envelopeOn) == 0) return;
+    const EnvelopeShape shape = PanningShape(instrument);
+    if (shape.sustain == kAbsent || channel.runs.panEnvPoint != shape.sustain) return;
+    if (channel.runs.panEnvTick == shape.points[shape.sustain].time) channel.runs.panEnvDone = 1;
+}
+
 void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind) {
     const bool keyOff = channel.runs.keyOff != 0;
     if (kind == EnvelopeKind::volume) {

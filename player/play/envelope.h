@@ -9,5 +9,7 @@ enum class EnvelopeKind { volume, panning };
 
 // Moves the channel's envelope of that kind on by one tick.
 void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind);
+// At a key release: freezes a panning envelope that holds at its sustain point.
+void HoldReleasedPanning(Channel& channel, const Instrument& instrument);
 
 }  // namespace modplayer
