@@ -177,22 +177,16 @@ void SetPanningRow(const EffectContext& c) {
     c.channel.updateFlags |= kUpdatePanning;
 }
 
-// --- 9 sample offset. An offset inside the sample waits in the voice for the
-// next note start. One past the sample's end cancels this row's note and
-// rewinds what is sounding.
+// --- 9 sample offset: only for the note its cell starts (not under a tone
+// portamento), whose start takes it up; the memory changes only then. An
+// offset at or past the sample's end leaves the note silent (tests:
+// SampleOffset).
 
 void SampleOffsetRow(const EffectContext& c) {
     Channel& channel = c.channel;
+    if ((channel.updateFlags & kUpdateTrigger) == 0) return;
     if (c.param != 0) channel.sampleOffset = 256u * c.param;
-    Voice& voice = *channel.voice;
-    if (channel.sampleOffset < c.sample.loopStart + c.sample.loopLength) {
-        voice.startOffset = channel.sampleOffset;
-        return;
-    }
-    channel.updateFlags &= ~kUpdateTrigger;
-    voice.position = 0;
-    voice.positionFraction = 0;
-    voice.startOffset = 0;
+    channel.voice->startOffset = channel.sampleOffset;
 }
 
 // --- A volume slide.
@@ -206,6 +200,7 @@ void VolumeSlideTick(const EffectContext& c) { VolumeSlideStep(c.channel); }
 void PositionJumpRow(const EffectContext& c) {
     song.nextRow = 0;
     song.nextOrder = ValidOrder(c.param);
+    song.nextPatternRow = 0;
     positionJumpSeen = true;
 }
 
@@ -219,6 +214,7 @@ void SetVolumeRow(const EffectContext& c) { SetChannelVolume(c.channel, c.param)
 
 void PatternBreakRow(const EffectContext& c) {
     song.nextRow = 10 * High(c.param) + Low(c.param);
+    song.nextPatternRow = 0;
     if (!positionJumpSeen) song.nextOrder = ValidOrder(song.order + 1);
 }
 

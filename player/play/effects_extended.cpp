@@ -57,6 +57,7 @@ void PatternLoopRow(const EffectContext& c) {
     else if (--channel.loopCount == 0)
         return;
     song.nextRow = channel.loopRow;
+    song.nextPatternRow = channel.loopRow;
 }
 
 // --- E7y tremolo control.

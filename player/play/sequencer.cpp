@@ -54,6 +54,7 @@ void TakeJumpRequest() {
     if (endAfterOnePass) StartPass();
     song.nextOrder = ValidOrder(static_cast<int32_t>(request & 0xFFFF));
     song.nextRow = 0;
+    song.nextPatternRow = 0;
 }
 
 bool RowInPattern(int32_t order, int32_t row) {
@@ -108,7 +109,10 @@ void AdvancePosition(const Pattern& pattern) {
         song.nextRow = song.row + 1;
         return;
     }
-    song.nextRow = 0;
+    // A pattern loop that jumped back leaves its start row for the next
+    // pattern (test: PatternLoop StartRowCarriesIntoTheNextPattern).
+    song.nextRow = song.nextPatternRow;
+    song.nextPatternRow = 0;
     song.nextOrder = OrderAfter(song.order);
 }
 

@@ -223,6 +223,9 @@ struct Song {
     int32_t patternDelay;
     int32_t nextOrder;  // -1 none
     int32_t nextRow;    // -1 none
+    // The row the next pattern starts at when this one ends without a jump:
+    // 0, or the row a pattern loop last jumped back to.
+    int32_t nextPatternRow;
     uint8_t globalVolumeSlideMemory;
 };
 

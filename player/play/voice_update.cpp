@@ -101,6 +101,8 @@ void StartNote(Channel& channel, Sample& sample) {
     voice.rampFramesLeft = 0;
     voice.backward = 0;
     voice.position = static_cast<int32_t>(voice.startOffset);
+    // A start at or past the sample's end plays nothing.
+    if (voice.startOffset != 0 && voice.startOffset >= sample.loopStart + sample.loopLength) voice.sample = nullptr;
     voice.startOffset = 0;
 }
 

@@ -592,7 +592,8 @@ TEST_F(Effects, SampleOffsetInsideTheSampleWaitsForTheNextStart) {
     }
 }
 
-TEST_F(Effects, SampleOffsetAtOrPastTheLoopEndCancelsTheNoteAndRewinds) {
+// At or past the sample's end (its loop's end) the note starts silent.
+TEST_F(Effects, SampleOffsetAtOrPastTheEndStartsTheNoteSilent) {
     struct Case {
         uint32_t length, loopStart, loopLength;
         uint8_t param;
@@ -608,36 +609,34 @@ TEST_F(Effects, SampleOffsetAtOrPastTheLoopEndCancelsTheNoteAndRewinds) {
         sample().length = c.length;
         sample().loopStart = c.loopStart;
         sample().loopLength = c.loopLength;
-        Voice& voice = *channel().voice;
-        voice.position = 1234;
-        voice.positionFraction = 77;
-        voice.startOffset = 99;
+        channel().voice->sample = &sample();
         RowTick(channel(), NoteCell{49, 0, 0, sampleOffset, c.param});
-        EXPECT_FALSE(channel().updateFlags & kUpdateTrigger);
-        EXPECT_EQ(voice.position, 0);
-        EXPECT_EQ(voice.positionFraction, 0u);
-        EXPECT_EQ(voice.startOffset, 0u);
+        EXPECT_TRUE(channel().updateFlags & kUpdateTrigger);
         EXPECT_EQ(channel().sampleOffset, 256u * c.param);
+        UpdateVoice(channel(), sample(), instrument);
+        EXPECT_EQ(channel().voice->sample, nullptr);
+        EXPECT_EQ(channel().voice->startOffset, 0u);
     }
 }
 
-// The offset waits in the voice; the voice update moves it into the play
-// position when the next note starts.
-TEST_F(Effects, SampleOffsetWithoutANoteStartsTheNextNoteThere) {
+// Without a note in its cell, or under a tone portamento, 9xx does nothing,
+// its memory included; every other note starts at the sample's beginning.
+TEST_F(Effects, SampleOffsetOnlyForTheNoteOfItsCell) {
     sample().length = 0x10000;
     sample().loopLength = 0x10000;
     Sample* playing = &sample();
     channel().voice->sample = playing;
     channel().voice->position = 500;
+    channel().sampleOffset = 0x100;
     PlayRow(NoteCell{0, 0, 0, sampleOffset, 0x80});
     EXPECT_EQ(channel().voice->position, 500);
+    EXPECT_EQ(channel().voice->startOffset, 0u);
+    EXPECT_EQ(channel().sampleOffset, 0x100u);
 
-    PlayRow(Fx(volumeSlide, 0x01));
     RowTick(channel(), NoteCell{49, 0, 0, 0, 0});
     UpdateVoice(channel(), sample(), instrument);
     EXPECT_EQ(channel().voice->sample, playing);
-    EXPECT_EQ(channel().voice->position, 0x8000);
-    EXPECT_EQ(channel().voice->startOffset, 0u);
+    EXPECT_EQ(channel().voice->position, 0);
 }
 
 // --- Retrigger and tremor ---------------------------------------------------

@@ -374,6 +374,15 @@ TEST_F(VoiceTest, EnvelopeWithWildLevelsAndFallingTimesStaysDefined) {
     EXPECT_LE(voices[0].volume, 127u);
 }
 
+// A start at or past the sample's end leaves the voice silent.
+TEST_F(VoiceTest, NoteStartAtOrPastTheSampleEndIsSilent) {
+    sample.loopLength = 300;
+    voices[0].startOffset = 300;
+    Update(kUpdateTrigger | kUpdateVolume | kUpdatePanning | kUpdatePeriod);
+    EXPECT_EQ(voices[0].sample, nullptr);
+    EXPECT_EQ(voices[0].startOffset, 0u);
+}
+
 // --- Volume and panning ---
 
 struct MixCase {
@@ -480,6 +489,7 @@ TEST_F(VoiceTest, WithoutFlagsOnlyThePitchIsRecomputed) {
 // --- Note start and hand-over ---
 
 TEST_F(VoiceTest, NoteStartOnASilentVoiceStaysOnIt) {
+    sample.loopLength = 1000;
     voices[0].startOffset = 300;
     voices[0].positionFraction = 123;
     voices[0].levelLeft = 5;
@@ -499,6 +509,7 @@ TEST_F(VoiceTest, NoteStartOnASilentVoiceStaysOnIt) {
 }
 
 TEST_F(VoiceTest, NoteStartWhileSoundingMovesToThePartnerVoice) {
+    sample.loopLength = 1000;
     Sample old{};
     Voice& first = voices[0];
     first.sample = &old;

@@ -49,7 +49,7 @@ TEST_P(SampleOffset, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
 // half of that from 0x200.
 INSTANTIATE_TEST_SUITE_P(
     Rules, SampleOffset,
-    testing::Values(RuleCase{.name = "AppliesToTheNoteOfItsCellOnly", .pending = true,
+    testing::Values(RuleCase{.name = "AppliesToTheNoteOfItsCellOnly",
                              .module = {.rows = 18,
                                         .cells = {{0, Cell(kC4, 1, 0, Effect::sampleOffset, 0x02)},
                                                   {3, Cell(kC4, 1)},
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   {12, Cell(kC4, 1, 0, Effect::sampleOffset, 0x00)}},
                                         .instruments = {Instrument(Burst(1024))}}},
                     // The square wave's loop ends at frame 64, so 9 01 is past it.
-                    RuleCase{.name = "AtOrPastTheEndStopsTheVoice", .pending = true,
+                    RuleCase{.name = "AtOrPastTheEndStopsTheVoice",
                              .module = {.rows = 8,
                                         .cells = {{0, Cell(kC4, 1)},
                                                   {2, Cell(kC4, 1, 0, Effect::sampleOffset, 0x01)},

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // After the loop of rows 2..4 the pattern ends without a break, and
         // the next pattern starts at row 2.
-        FlowCase{.name = "StartRowCarriesIntoTheNextPattern", .pending = true,
+        FlowCase{.name = "StartRowCarriesIntoTheNextPattern",
                  .module = TwoPatterns(8, {{0, Cell(kC4, 1)}, {2, Extended(ExtendedEffect::patternLoop, 0)}, {4, Extended(ExtendedEffect::patternLoop, 1)}})},
         // A break clears nothing: the next pattern starts at the break's row.
         FlowCase{.name = "BreakAfterTheLoopGoesToItsRow",
