@@ -6,7 +6,7 @@
 
 #include "play/channel_volume.h"
 #include "play/effects_extended.h"
-#include "play/envelope_position.h"
+#include "play/envelope.h"
 #include "play/key_off.h"
 #include "play/modulators.h"
 #include "play/note_period.h"
@@ -254,11 +254,14 @@ void KeyOffTick(const EffectContext& c) {
 }
 
 // --- L envelope position: moves the volume envelope to tick xx, as if it had
-// run there.
+// run there, and the panning envelope with it when the volume envelope has
+// its sustain flag, on or off (tests: EnvelopePosition).
 
 void EnvelopePositionRow(const EffectContext& c) {
-    if ((c.instrument.volumeEnvelopeFlags & xm::envelopeOn) == 0) return;
-    SetVolumeEnvelopePosition(c.channel, c.instrument, c.param);
+    const uint8_t volumeFlags = c.instrument.volumeEnvelopeFlags;
+    if (volumeFlags & xm::envelopeOn) EnvelopeSeek(c.channel, c.instrument, EnvelopeKind::volume, c.param);
+    if ((volumeFlags & xm::envelopeSustain) && (c.instrument.panningEnvelopeFlags & xm::envelopeOn))
+        EnvelopeSeek(c.channel, c.instrument, EnvelopeKind::panning, c.param);
 }
 
 // --- P panning slide.

@@ -77,10 +77,11 @@ int32_t SegmentSlope(const EnvelopePoint& from, const EnvelopePoint& to) {
     return Wrap32(static_cast<int64_t>(rise) / duration);
 }
 
-// The cursor has reached its point. Returns false when the envelope stops
+// The cursor has reached its point; at the loop's end it goes back to the
+// loop's start unless `loops` is false. Returns false when the envelope stops
 // here for this tick (its end, or a sustain point while the key is held).
-bool PassPoint(const EnvelopeShape& shape, EnvelopeCursor& cursor, bool keyOff) {
-    if (cursor.point == shape.loopEnd) {
+bool PassPoint(const EnvelopeShape& shape, EnvelopeCursor& cursor, bool keyOff, bool loops) {
+    if (loops && cursor.point == shape.loopEnd) {
         cursor.point = shape.loopStart;
         cursor.tick = shape.points[shape.loopStart].time;
     }
@@ -97,17 +98,49 @@ bool PassPoint(const EnvelopeShape& shape, EnvelopeCursor& cursor, bool keyOff) 
     return true;
 }
 
-void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff) {
+void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff, bool loops = true) {
     if (cursor.done) return;
     const int32_t i = cursor.point;
     const bool reached = i >= 0 && i < shape.count && cursor.tick == shape.points[i].time;
     if (reached) {
-        if (!PassPoint(shape, cursor, keyOff)) return;
+        if (!PassPoint(shape, cursor, keyOff, loops)) return;
     } else if (i >= 0 && i < shape.count) {
         cursor.value = Wrap32(static_cast<int64_t>(cursor.value) + cursor.slope);
     }
     cursor.output = cursor.value >> 16;
     AddWrapping(cursor.tick, 1);
+}
+
+// Puts the cursor where the envelope stands `position` ticks after its start
+// and takes that tick's step there, so that a position on a point's own tick
+// reaches the point (its sustain applies, but the loop's end does not send it
+// back: it goes on past it) and the next tick moves on from the position
+// (tests: EnvelopePosition LandingOnAPointReachesIt, ...OnTheLoopEndGoesPastIt). Past the last point the envelope is finished at the last
+// level; before the first point's tick it starts at the first point.
+void Seek(const EnvelopeShape& shape, EnvelopeCursor cursor, int32_t position, bool keyOff) {
+    if (shape.count == 0) return;
+    int32_t next = 0;
+    while (next < shape.count - 1 && position > shape.points[next].time) ++next;
+    const EnvelopePoint& at = shape.points[next];
+    cursor.point = next;
+    cursor.done = 0;
+    if (position > at.time) {
+        cursor.done = 1;
+        cursor.output = at.level;
+        return;
+    }
+    if (position == at.time || next == 0) {
+        cursor.tick = at.time;
+    } else {
+        // The value one tick before the position, which the step raises by
+        // the slope as it would have on the way there.
+        const EnvelopePoint& before = shape.points[next - 1];
+        cursor.slope = SegmentSlope(before, at);
+        cursor.value = Wrap32(static_cast<int64_t>(before.level) * 65536 +
+                              static_cast<int64_t>(position - 1 - before.time) * cursor.slope);
+        cursor.tick = position;
+    }
+    Advance(shape, cursor, keyOff, false);
 }
 
 }  // namespace
@@ -131,6 +164,17 @@ void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind k
     } else {
         channel.updateFlags |= kUpdatePanning;
         Advance(PanningShape(instrument), PanningCursor(channel), keyOff);
+    }
+}
+
+void EnvelopeSeek(Channel& channel, const Instrument& instrument, EnvelopeKind kind, int32_t position) {
+    const bool keyOff = channel.runs.keyOff != 0;
+    if (kind == EnvelopeKind::volume) {
+        channel.updateFlags |= kUpdateVolume;
+        Seek(VolumeShape(instrument), VolumeCursor(channel), position, keyOff);
+    } else {
+        channel.updateFlags |= kUpdatePanning;
+        Seek(PanningShape(instrument), PanningCursor(channel), position, keyOff);
     }
 }
 

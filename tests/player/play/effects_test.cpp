@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "play/effects.h"
+#include "play/envelope.h"
 #include "play/player_state.h"
 #include "play/song.h"
 #include "play/voice_update.h"
@@ -784,29 +785,81 @@ protected:
     }
 };
 
-TEST_F(EnvelopePosition, LandsInsideTheSegmentThatHoldsThePosition) {
+// L takes the step of the tick it names: the level there, the tick counter
+// one on, and a point's own tick reaches that point, which is passed (or
+// ends the envelope) as the envelope would on its way there.
+TEST_F(EnvelopePosition, StandsWhereTheEnvelopeIsAtThatTick) {
     struct Case {
         uint8_t param;
-        int32_t point, slope, envVolume;
+        int32_t tick, point, slope, envVolume;
+        uint8_t done;
     };
     const Case cases[] = {
-        {0x20, 2, -65536, 16},
-        {0x00, 1, -131072, 64},
-        {0x10, 1, -131072, 32},  // a point's own time belongs to the segment before it
-        {0x11, 2, -65536, 31},
-        {0x30, 2, -65536, 0},
+        {0x20, 0x21, 2, -65536, 16, 0},
+        {0x00, 0x01, 1, -131072, 64, 0},
+        {0x10, 0x11, 2, -65536, 32, 0},  // on point 1: passed at once
+        {0x11, 0x12, 2, -65536, 31, 0},
+        {0x30, 0x30, 2, -65536, 0, 1},  // on the last point: the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "L" << std::hex << int(c.param));
         SetUp();
         RowTick(channel(), Fx(envelopePos, c.param));
-        EXPECT_EQ(channel().runs.volEnvDone, 0);
-        EXPECT_EQ(channel().runs.volEnvTick, c.param);
+        EXPECT_EQ(channel().runs.volEnvDone, c.done);
+        EXPECT_EQ(channel().runs.volEnvTick, c.tick);
         EXPECT_EQ(channel().runs.volEnvPoint, c.point);
-        EXPECT_EQ(channel().runs.volEnvSlope, c.slope);
         EXPECT_EQ(channel().envVolume, c.envVolume);
-        EXPECT_EQ(channel().volEnvValue, c.envVolume * 65536);
+        if (c.done == 0) {
+            EXPECT_EQ(channel().runs.volEnvSlope, c.slope);
+            EXPECT_EQ(channel().volEnvValue, c.envVolume * 65536);
+        }
     }
+}
+
+// The tick after L moves on by one step from there, as on any other tick.
+TEST_F(EnvelopePosition, TheNextTickMovesOnFromThePosition) {
+    for (uint8_t param : {0x0F, 0x10, 0x11}) {
+        SCOPED_TRACE(testing::Message() << "L" << std::hex << int(param));
+        SetUp();
+        RowTick(channel(), Fx(envelopePos, param));
+        EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+        const int32_t expected = param + 1 <= 16 ? 64 - 2 * (param + 1) : 32 - (param + 1 - 16);
+        EXPECT_EQ(channel().envVolume, expected);
+    }
+}
+
+// Landing on a sustain point holds there while the key is held, and moves on
+// once it is released (test: EnvelopePosition LandingOnAPointReachesIt).
+TEST_F(EnvelopePosition, LandingOnTheSustainPointHoldsThere) {
+    instrument.volumeEnvelopeFlags = xm::envelopeOn | xm::envelopeSustain;
+    instrument.volumeSustainPoint = 1;
+    RowTick(channel(), Fx(envelopePos, 0x10));
+    for (int tick = 0; tick < 4; ++tick) EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EXPECT_EQ(channel().envVolume, 32);
+    EXPECT_EQ(channel().runs.volEnvPoint, 1);
+    channel().runs.keyOff = 1;
+    EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EXPECT_EQ(channel().envVolume, 31);
+}
+
+// Landing on the loop's end goes on past it; the loop applies again only
+// when the envelope comes back to that point on its own (test:
+// EnvelopePosition OnTheLoopEndGoesPastIt).
+TEST_F(EnvelopePosition, LandingOnTheLoopEndGoesPastIt) {
+    instrument.volumeEnvelopeFlags = xm::envelopeOn | xm::envelopeLoop;
+    instrument.volumeLoopStart = 0;
+    instrument.volumeLoopEnd = 1;
+    RowTick(channel(), Fx(envelopePos, 0x10));
+    EXPECT_EQ(channel().envVolume, 32);
+    EXPECT_EQ(channel().runs.volEnvPoint, 2);
+    EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EXPECT_EQ(channel().envVolume, 31);
+
+    RowTick(channel(), Fx(envelopePos, 0x0F));
+    EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EXPECT_EQ(channel().envVolume, 64);
+    EXPECT_EQ(channel().runs.volEnvPoint, 1);
 }
 
 TEST_F(EnvelopePosition, BeyondTheLastPointFinishesTheEnvelope) {
@@ -815,7 +868,7 @@ TEST_F(EnvelopePosition, BeyondTheLastPointFinishesTheEnvelope) {
     RowTick(channel(), Fx(envelopePos, 0x40));
     EXPECT_EQ(channel().runs.volEnvDone, 1);
     EXPECT_EQ(channel().envVolume, 0);
-    EXPECT_EQ(channel().runs.volEnvPoint, 1);
+    EXPECT_EQ(channel().runs.volEnvPoint, 2);
 }
 
 TEST_F(EnvelopePosition, NeedsTheVolumeEnvelopeOn) {
@@ -827,7 +880,13 @@ TEST_F(EnvelopePosition, NeedsTheVolumeEnvelopeOn) {
     EXPECT_EQ(channel().runs.volEnvTick, 0);
 }
 
+// Without the volume envelope's sustain flag L leaves the panning envelope
+// where it is.
 TEST_F(EnvelopePosition, LeavesThePanningEnvelopeAlone) {
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
+    instrument.panningPointCount = 2;
+    instrument.panningEnvelope[0] = {0, 0};
+    instrument.panningEnvelope[1] = {64, 64};
     channel().runs.panEnvTick = 5;
     channel().runs.panEnvPoint = 1;
     channel().envPanning = 40;
@@ -835,6 +894,26 @@ TEST_F(EnvelopePosition, LeavesThePanningEnvelopeAlone) {
     EXPECT_EQ(channel().runs.panEnvTick, 5);
     EXPECT_EQ(channel().runs.panEnvPoint, 1);
     EXPECT_EQ(channel().envPanning, 40);
+}
+
+// With the volume envelope's sustain flag, whether that envelope is on or
+// not, L moves the panning envelope too (test: EnvelopePosition
+// MovesThePanningEnvelopeWithTheVolumeSustainFlag).
+TEST_F(EnvelopePosition, MovesThePanningEnvelopeWithTheVolumeSustainFlag) {
+    for (uint8_t volumeFlags : {xm::envelopeOn | xm::envelopeSustain, int{xm::envelopeSustain}}) {
+        SCOPED_TRACE(testing::Message() << "volume envelope flags " << int(volumeFlags));
+        SetUp();
+        instrument.volumeEnvelopeFlags = volumeFlags;
+        instrument.panningEnvelopeFlags = xm::envelopeOn;
+        instrument.panningPointCount = 2;
+        instrument.panningEnvelope[0] = {0, 0};
+        instrument.panningEnvelope[1] = {64, 64};
+        RowTick(channel(), Fx(envelopePos, 0x20));
+        EXPECT_EQ(channel().envPanning, 32);
+        EXPECT_EQ(channel().runs.panEnvTick, 0x21);
+        EXPECT_EQ(channel().runs.panEnvPoint, 1);
+        EXPECT_TRUE(channel().updateFlags & kUpdatePanning);
+    }
 }
 
 TEST_F(EnvelopePosition, EqualTimesGiveAFlatSegment) {
