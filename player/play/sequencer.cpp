@@ -167,10 +167,15 @@ int8_t NoteFinetune(const NoteCell& cell, const Sample& sample) {
     return sample.finetune;
 }
 
-void StartNote(Channel& channel, uint8_t note, int8_t finetune, const Sample& sample, bool tonePorta) {
+// A note beside a tone portamento starts nothing: it becomes the slide's
+// target at the finetune of the note that sounds, and an E5x beside it does
+// nothing (tests: Sequencer TonePortamentoTargetTakesTheSoundingFinetune;
+// the pitch fixtures FinetuneCommandBesideATonePortamentoNoteDoesNothing and
+// TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote).
+void StartNote(Channel& channel, uint8_t note, const NoteCell& cell, const Sample& sample, bool tonePorta) {
     const int32_t realNote = (note - 1) + sample.relativeNote;
-    channel.finetune = finetune;
-    const int32_t period = NotePeriod(realNote, finetune);
+    if (!tonePorta) channel.finetune = NoteFinetune(cell, sample);
+    const int32_t period = NotePeriod(realNote, channel.finetune);
     channel.realNote = static_cast<uint8_t>(realNote);
     channel.notePeriod = period;
     if (tonePorta)
@@ -207,7 +212,7 @@ void ResetToInstrument(Channel& channel, const Sample& sample) {
 // envelopes and fadeout run on (test: KeyOff BesideAnInstrumentReloadsOnlyTheVolume).
 void TakeNote(Channel& channel, const NoteCell& cell, uint8_t note, uint8_t instrumentNumber, bool tonePorta,
               const Instrument& instrument, const Sample& sample) {
-    if (IsNote(note)) StartNote(channel, note, NoteFinetune(cell, sample), sample, tonePorta);
+    if (IsNote(note)) StartNote(channel, note, cell, sample, tonePorta);
     if (note >= xm::kKeyOffNote) ReleaseKey(channel, instrument);
     if (instrumentNumber == 0) return;
     // An instrument number starts the tremor afresh, a note beside it the

@@ -1,6 +1,7 @@
 // Small modules that each pin one pitch behaviour of FastTracker 2 (vibrato,
 // finetune, arpeggio, tone portamento, glissando, auto-vibrato), played by
-// our player and by libopenmpt, which follows FastTracker 2 in all of them.
+// our player and by libopenmpt, which follows FastTracker 2 in nearly all of
+// them; where it is known not to, libxmp, which does, stands in for it.
 // One looped sine plays on one channel; the pitch of every tick of both
 // renderings must agree.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "pitch_track.h"
 #include "player_render.h"
 #include "xm_writer.h"
+#include "xmp_render.h"
 
 using namespace reference;
 
@@ -36,6 +38,9 @@ constexpr uint8_t kVolVibratoSpeed = 0xA0, kVolVibrato = 0xB0, kVolTonePorta = 0
 
 enum class Frequencies { linear, amiga };
 
+// The player whose rendering stands for FastTracker 2's in a case.
+enum class Reference { libopenmpt, libxmp };
+
 struct AutoVibrato {
     uint8_t type = 0, sweep = 0, depth = 0, rate = 0;
 };
@@ -54,6 +59,7 @@ struct PitchCase {
     Frequencies frequencies = Frequencies::linear;
     AutoVibrato autoVibrato = {};
     std::vector<RowCell> silentChannel = {};  // channel 1, for effects that act on the song
+    Reference reference = Reference::libopenmpt;
 };
 
 void PrintTo(const PitchCase& c, std::ostream* out) { *out << c.name; }
@@ -108,19 +114,25 @@ std::string Describe(const std::optional<double>& frequency) {
     return text;
 }
 
+const char* ReferenceName(Reference reference) { return reference == Reference::libxmp ? "libxmp" : "libopenmpt"; }
+
+Rendering RenderWithReference(Reference reference, const std::vector<uint8_t>& module, const RenderSpan& span) {
+    return reference == Reference::libxmp ? RenderWithXmp(module, span) : RenderWithOpenmpt(module, span);
+}
+
 // Both pitch tracks tick by tick, for the failure message.
 std::string TrackTable(const std::vector<std::optional<double>>& ours,
-                       const std::vector<std::optional<double>>& openmpt, uint16_t speed) {
+                       const std::vector<std::optional<double>>& theirs, Reference reference, uint16_t speed) {
     std::string table;
-    for (size_t tick = 0; tick < std::min(ours.size(), openmpt.size()); ++tick)
+    for (size_t tick = 0; tick < std::min(ours.size(), theirs.size()); ++tick)
         table += "  row " + std::to_string(tick / speed) + " tick " + std::to_string(tick % speed) + ": ours " +
-                 Describe(ours[tick]) + ", libopenmpt " + Describe(openmpt[tick]) + "\n";
+                 Describe(ours[tick]) + ", " + ReferenceName(reference) + " " + Describe(theirs[tick]) + "\n";
     return table;
 }
 
 class PitchRule : public testing::TestWithParam<PitchCase> {};
 
-TEST_P(PitchRule, PlaysTheSamePitchAsLibopenmpt) {
+TEST_P(PitchRule, PlaysTheSamePitchAsItsReference) {
     const PitchCase& c = GetParam();
     const std::vector<uint8_t> module = FixtureModule(c);
     uint64_t ticks = uint64_t(PatternRows(c)) * c.speed;
@@ -129,23 +141,23 @@ TEST_P(PitchRule, PlaysTheSamePitchAsLibopenmpt) {
     const uint64_t frames = ticks * kTickFrames;
     const RenderSpan span = {frames, false, frames};
     const Rendering ours = RenderWithPlayer(module, span);
-    const Rendering openmpt = RenderWithOpenmpt(module, span);
-    ASSERT_TRUE(ours.loaded && openmpt.loaded);
+    const Rendering theirs = RenderWithReference(c.reference, module, span);
+    ASSERT_TRUE(ours.loaded && theirs.loaded);
     const std::vector<std::optional<double>> ourTrack = PitchTrack(ours.mid, kTickFrames);
-    const std::vector<std::optional<double>> openmptTrack = PitchTrack(openmpt.mid, kTickFrames);
-    ASSERT_EQ(ourTrack.size(), openmptTrack.size());
+    const std::vector<std::optional<double>> theirTrack = PitchTrack(theirs.mid, kTickFrames);
+    ASSERT_EQ(ourTrack.size(), theirTrack.size());
 
     int audibleTicks = 0;
     std::vector<std::string> differences;
     for (size_t tick = 0; tick < ourTrack.size(); ++tick) {
-        if (!openmptTrack[tick]) continue;
+        if (!theirTrack[tick]) continue;
         ++audibleTicks;
-        if (!ourTrack[tick] || std::abs(Cents(*ourTrack[tick], *openmptTrack[tick])) > kToleranceCents)
+        if (!ourTrack[tick] || std::abs(Cents(*ourTrack[tick], *theirTrack[tick])) > kToleranceCents)
             differences.push_back(std::to_string(tick));
     }
-    EXPECT_GT(audibleTicks, 0) << "libopenmpt plays nothing";
+    EXPECT_GT(audibleTicks, 0) << ReferenceName(c.reference) << " plays nothing";
     EXPECT_TRUE(differences.empty()) << "pitches differ on " << differences.size() << " ticks\n"
-                                     << TrackTable(ourTrack, openmptTrack, c.speed);
+                                     << TrackTable(ourTrack, theirTrack, c.reference, c.speed);
 }
 
 xmw::Cell Note(uint8_t note, uint8_t effect = 0, uint8_t param = 0, uint8_t volume = 0) {
@@ -213,11 +225,23 @@ const PitchCase kCases[] = {
       {5, Note(C5)}},
      6,
      Frequencies::amiga},
-    // The player aims the slide at the tuned note. libopenmpt instead moves
-    // the period to the tuned note at once and slides back to the untuned
-    // one, so this case stays disabled.
-    {"FinetuneCommandTunesATonePortamentoTarget", false,
-     {{0, Note(C4)}, {1, {C5, 0, kVolTonePorta | 0xF, kExtended, 0x50}}, {2, Fx(kTonePorta, 0)}}},
+    // A note beside a tone portamento starts nothing, so an E5x beside it
+    // does nothing: the slide aims at the note with the finetune already
+    // sounding. libopenmpt takes the E5x as an effect of its own that moves
+    // the period to the tuned note at once; libxmp plays this row as
+    // FastTracker 2 does (it keeps the E5x's finetune for later targets,
+    // which FastTracker 2 does not: the unit test
+    // TonePortamentoTargetTakesTheSoundingFinetune pins that).
+    {"FinetuneCommandBesideATonePortamentoNoteDoesNothing", true,
+     {{0, Note(C4)}, {1, {C5, 0, kVolTonePorta | 0x2, kExtended, 0x50}}, {2, Fx(kTonePorta, 0)}},
+     6,
+     Frequencies::linear,
+     {},
+     {},
+     Reference::libxmp},
+    // The target takes the finetune of the note sounding, here an E50's.
+    {"TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote", true,
+     {{0, Note(C4, kExtended, 0x50)}, {1, {C5, 0, kVolTonePorta | 0x2}}, {2, Fx(kTonePorta, 0)}}},
     // Arpeggio.
     {"ArpeggioCountsDownFromTheSpeed", true, {{0, Note(C5, kArpeggio, 0x37)}, {1, Fx(kArpeggio, 0x37)}}},
     {"ArpeggioEndsWithItsRow", true,

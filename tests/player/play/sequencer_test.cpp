@@ -356,6 +356,23 @@ TEST_F(Sequencer, SetFinetuneTunesOnlyTheNoteBesideIt) {
     EXPECT_EQ(song.instruments[0].samples[0]->finetune, 0);
 }
 
+// A note beside a tone portamento is aimed at with the finetune of the note
+// that sounds (here an E50's), and an E5x beside it changes nothing. Pinned
+// by the pitch fixtures FinetuneCommandBesideATonePortamentoNoteDoesNothing
+// and TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote.
+TEST_F(Sequencer, TonePortamentoTargetTakesTheSoundingFinetune) {
+    const uint8_t c4 = fixtures::kNoteC4, c5 = fixtures::kNoteC4 + 12;
+    const int32_t semitoneDown = 64;
+    ASSERT_TRUE(fixtures::Start(CellModule(
+        {{c4, 1, 0, 0x0E, 0x50}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0xF8, 0x0E, 0x5F}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.portaTarget, 7680 - 64 * (c5 - 1) + semitoneDown);
+    EXPECT_EQ(channel.finetune, -128);
+    AfterRowTick(2);
+    EXPECT_EQ(channel.portaTarget, 7680 - 64 * (kNoteE4 - 1) + semitoneDown);
+    EXPECT_EQ(channel.finetune, -128);
+}
+
 // Only a note beside a tone portamento sets its target: plain notes leave it,
 // and a portamento cell without a note slides on to it (the fixture
 // TonePortamentoKeepsItsTargetAcrossPlainNotes).
