@@ -96,8 +96,11 @@ int32_t TremoloSwing(uint8_t waveform, int32_t position, int32_t vibratoPosition
 void TremoloStep(Channel& channel) {
     const int32_t position = channel.tremPos & 63;
     const int32_t swing = TremoloSwing((channel.waveControl >> 4) & 3, position, channel.vibPos) * channel.tremDepth >> 6;
-    const int32_t sounding = std::clamp(channel.volume + (position < 32 ? swing : -swing), 0, 64);
-    channel.volumeOffset = sounding - channel.volume;
+    // Taken in 64 bits: the channel volume may hold any word here (test:
+    // HostileModule TremoloEndsOnAVolumeAtItsEnd).
+    const int64_t volume = channel.volume;
+    const int64_t sounding = std::clamp<int64_t>(volume + (position < 32 ? swing : -swing), 0, 64);
+    channel.volumeOffset = Wrap32(sounding - volume);
     channel.tremPos = static_cast<uint8_t>((position + channel.tremSpeed) & 63);
     channel.updateFlags |= kUpdateVolume;
 }
