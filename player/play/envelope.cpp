@@ -67,6 +67,16 @@ EnvelopeCursor PanningCursor(Channel& ch) {
     return {ch.runs.panEnvTick, ch.runs.panEnvPoint, ch.runs.panEnvSlope, ch.panEnvValue, ch.envPanning, ch.runs.panEnvDone};
 }
 
+EnvelopeShape ShapeOf(const Instrument& instrument, EnvelopeKind kind) {
+    return kind == EnvelopeKind::volume ? VolumeShape(instrument) : PanningShape(instrument);
+}
+
+EnvelopeCursor CursorOf(Channel& channel, EnvelopeKind kind) {
+    return kind == EnvelopeKind::volume ? VolumeCursor(channel) : PanningCursor(channel);
+}
+
+uint8_t UpdateFlagOf(EnvelopeKind kind) { return kind == EnvelopeKind::volume ? kUpdateVolume : kUpdatePanning; }
+
 // Levels are 16-bit in the file, so level x 65536 and the running sum can
 // leave 32 bits on odd envelopes; they wrap as plain 32-bit words would, and
 // so does the tick counter of an envelope that never reaches its next point.
@@ -157,25 +167,13 @@ void HoldReleasedPanning(Channel& channel, const Instrument& instrument) {
 }
 
 void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind) {
-    const bool keyOff = channel.runs.keyOff != 0;
-    if (kind == EnvelopeKind::volume) {
-        channel.updateFlags |= kUpdateVolume;
-        Advance(VolumeShape(instrument), VolumeCursor(channel), keyOff);
-    } else {
-        channel.updateFlags |= kUpdatePanning;
-        Advance(PanningShape(instrument), PanningCursor(channel), keyOff);
-    }
+    channel.updateFlags |= UpdateFlagOf(kind);
+    Advance(ShapeOf(instrument, kind), CursorOf(channel, kind), channel.runs.keyOff != 0);
 }
 
 void EnvelopeSeek(Channel& channel, const Instrument& instrument, EnvelopeKind kind, int32_t position) {
-    const bool keyOff = channel.runs.keyOff != 0;
-    if (kind == EnvelopeKind::volume) {
-        channel.updateFlags |= kUpdateVolume;
-        Seek(VolumeShape(instrument), VolumeCursor(channel), position, keyOff);
-    } else {
-        channel.updateFlags |= kUpdatePanning;
-        Seek(PanningShape(instrument), PanningCursor(channel), position, keyOff);
-    }
+    channel.updateFlags |= UpdateFlagOf(kind);
+    Seek(ShapeOf(instrument, kind), CursorOf(channel, kind), position, channel.runs.keyOff != 0);
 }
 
 }  // namespace modplayer
