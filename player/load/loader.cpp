@@ -93,6 +93,7 @@ void ResetSequencing() {
     song.patternDelay = 0;
     song.nextOrder = 0;
     song.nextRow = 0;
+    song.nextPatternRow = 0;
     song.globalVolumeSlideMemory = 0;
 }
 

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#include "play/channel_volume.h"
 #include "play/effects_extended.h"
-#include "play/envelope_position.h"
+#include "play/envelope.h"
+#include "play/key_off.h"
 #include "play/modulators.h"
 #include "play/note_period.h"
 #include "play/player_state.h"
@@ -29,65 +31,83 @@ void Remember(uint8_t& memory, uint8_t param) {
     if (param != 0) memory = param;
 }
 
-// Shared by A, 5 and 6 on the ticks after the row tick. The high nibble wins,
-// and nothing clamps: a volume pushed past 64 must come back before it is
-// heard to fall.
+// Shared by A, 5 and 6 on the ticks after the row tick. The high nibble wins;
+// every step keeps the volume within 0..64 (test: VolumeSlides
+// EveryStepStaysWithin0To64).
 void VolumeSlideStep(Channel& channel) {
     uint8_t memory = channel.volSlideMemory;
-    if (High(memory) != 0)
-        AddWrapping(channel.volume, High(memory));
-    else
-        AddWrapping(channel.volume, -Low(memory));
-    channel.updateFlags |= kUpdateVolume;
+    const int32_t step = High(memory) != 0 ? High(memory) : -Low(memory);
+    SetChannelVolume(channel, int64_t{channel.volume} + step);
 }
 
+// The note of the cell (if any) has become the target instead of starting.
 void TonePortaSetup(Channel& channel) {
-    channel.portaTarget = channel.notePeriod;
     channel.updateFlags &= ~kUpdateTrigger;
+    GlissandoHold(channel);
 }
 
-// --- 0 arpeggio: base note, +x semitones, +y semitones with the tick number.
+// --- 0 arpeggio.
+
+// The highest note an arpeggio reaches on the semitone grid: the one above
+// B-7, where libopenmpt stops too (the fixture ArpeggioStopsAtTheTopNote).
+constexpr int32_t kTopNote = 96;
+
+// Semitones above the base note on tick `tick` (1 or more) of a row: the
+// table is read backwards from the speed, base, +x, +y repeating up to index
+// 15, the base note at 16 and +y beyond. At speed 6 the ticks play base, +y,
+// +x, base, +y, +x. A row lengthened by a pattern delay reads the table
+// afresh in each repeat, from the speed itself on the repeat's first tick.
+int32_t ArpeggioSemitones(uint8_t param, int32_t tick) {
+    if (song.speed <= 0) return 0;
+    const int32_t index = song.speed - tick % song.speed;
+    const int32_t step = index < 16 ? index % 3 : (index == 16 ? 0 : 2);
+    if (step == 1) return High(param);
+    return step == 2 ? Low(param) : 0;
+}
+
+// With linear frequencies the arpeggio starts from the semitone nearest the
+// current period, so after a slide it still plays whole semitones.
+int32_t ArpeggioOffset(const Channel& channel, int32_t semitones) {
+    if (!(song.flags & xm::kLinearFrequencies))
+        return AmigaPeriod(channel.realNote + semitones, channel.finetune) -
+               AmigaPeriod(channel.realNote, channel.finetune);
+    const int32_t note = std::min(NearestNote(channel.period, channel.finetune) + semitones, kTopNote);
+    return static_cast<int32_t>(int64_t{NotePeriod(note, channel.finetune)} - channel.period);
+}
 
 void ArpeggioTick(const EffectContext& c) {
-    const uint8_t param = c.param;
-    if (param == 0) return;
-    int32_t semitones = 0;
-    switch (song.tick % 3) {
-        case 0: return;
-        case 1: semitones = High(param); break;
-        default: semitones = Low(param); break;
-    }
-    Channel& channel = c.channel;
-    if (song.flags & xm::kLinearFrequencies)
-        channel.periodOffset = 64 * semitones;
-    else
-        channel.periodOffset = AmigaPeriod(channel.realNote + semitones, c.sample) -
-                               AmigaPeriod(channel.realNote, c.sample);
-    channel.updateFlags |= kUpdatePeriod;
+    if (c.param == 0) return;
+    const int32_t semitones = ArpeggioSemitones(c.param, song.tick);
+    if (semitones == 0) return;
+    c.channel.periodOffset = ArpeggioOffset(c.channel, semitones);
+    c.channel.updateFlags |= kUpdatePeriod;
 }
 
-// --- 1, 2 portamento up and down, sharing one memory.
+// --- 1, 2 portamento up and down, each with its own memory (test: Memories
+// PortamentoUpAndDownKeepTheirOwn).
 
-void PortamentoRow(const EffectContext& c) { Remember(c.channel.portaMemory, c.param); }
+void PortamentoUpRow(const EffectContext& c) { Remember(c.channel.portaMemory, c.param); }
+
+void PortamentoDownRow(const EffectContext& c) { Remember(c.channel.portaDownMemory, c.param); }
 
 void PortamentoUpTick(const EffectContext& c) {
     Channel& channel = c.channel;
     channel.period = std::max(Wrap32(int64_t{channel.period} - 4 * channel.portaMemory), 1);
-    channel.periodOffset = 0;
     channel.updateFlags |= kUpdatePeriod;
 }
 
 void PortamentoDownTick(const EffectContext& c) {
     Channel& channel = c.channel;
-    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaMemory), 1);
-    channel.periodOffset = 0;
+    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaDownMemory), 1);
     channel.updateFlags |= kUpdatePeriod;
 }
 
 // --- 3 tone portamento: slides to the cell's note instead of starting it.
 
+// Beside a volume-column tone portamento the parameter is ignored: the
+// column's speed stands (the fixture VolumeColumnTonePortamentoSpeedStandsOver3xx).
 void TonePortaRow(const EffectContext& c) {
-    Remember(c.channel.tonePortaSpeed, c.param);
+    if (!VolumeColumnSlidesToNote(c.volumeCommand)) Remember(c.channel.tonePortaSpeed, c.param);
     TonePortaSetup(c.channel);
 }
 
@@ -95,14 +115,24 @@ void TonePortaTick(const EffectContext& c) { TonePortaStep(c.channel); }
 
 // --- 4 vibrato.
 
-void VibratoRow(const EffectContext& c) {
-    const uint8_t param = c.param;
-    if (High(param) != 0) c.channel.vibSpeed = High(param);
-    if (Low(param) != 0) c.channel.vibDepth = static_cast<int8_t>(Low(param));
-    VibratoStep(c.channel);
+// Nonzero nibbles set the speed and the depth.
+void SetVibrato(Channel& channel, uint8_t param) {
+    if (High(param) != 0) channel.vibSpeed = High(param);
+    if (Low(param) != 0) channel.vibDepth = static_cast<int8_t>(Low(param));
 }
 
-void VibratoTick(const EffectContext& c) { VibratoStep(c.channel); }
+// The row tick bends the pitch by the current position without moving on.
+void VibratoRow(const EffectContext& c) {
+    SetVibrato(c.channel, c.param);
+    VibratoHold(c.channel);
+}
+
+// The parameter applies again on every tick, over a speed or depth that the
+// volume column of the same row may have set.
+void VibratoTick(const EffectContext& c) {
+    SetVibrato(c.channel, c.param);
+    VibratoStep(c.channel);
+}
 
 // --- 5 tone portamento with volume slide.
 
@@ -120,7 +150,7 @@ void TonePortaVolumeSlideTick(const EffectContext& c) {
 
 void VibratoVolumeSlideRow(const EffectContext& c) {
     Remember(c.channel.volSlideMemory, c.param);
-    VibratoStep(c.channel);
+    VibratoHold(c.channel);
 }
 
 void VibratoVolumeSlideTick(const EffectContext& c) {
@@ -128,8 +158,9 @@ void VibratoVolumeSlideTick(const EffectContext& c) {
     VolumeSlideStep(c.channel);
 }
 
-// --- 7 tremolo. It starts on the first tick after the row tick; its last
-// offset stays in the volume once it stops (kOffsetStaysInVolume).
+// --- 7 tremolo. It acts on the ticks after the row tick; on the row tick the
+// offset of its last tick stays while the tremolo goes on (kKeepsVolumeOffset;
+// test: Tremolo KeepsItsOffsetOnTheRowTick).
 
 void TremoloRow(const EffectContext& c) {
     const uint8_t param = c.param;
@@ -146,22 +177,16 @@ void SetPanningRow(const EffectContext& c) {
     c.channel.updateFlags |= kUpdatePanning;
 }
 
-// --- 9 sample offset. An offset inside the sample waits in the voice for the
-// next note start. One past the sample's end cancels this row's note and
-// rewinds what is sounding.
+// --- 9 sample offset: only for the note its cell starts (not under a tone
+// portamento), whose start takes it up; the memory changes only then. An
+// offset at or past the sample's end leaves the note silent (tests:
+// SampleOffset).
 
 void SampleOffsetRow(const EffectContext& c) {
     Channel& channel = c.channel;
+    if ((channel.updateFlags & kUpdateTrigger) == 0) return;
     if (c.param != 0) channel.sampleOffset = 256u * c.param;
-    Voice& voice = *channel.voice;
-    if (channel.sampleOffset < c.sample.loopStart + c.sample.loopLength) {
-        voice.startOffset = channel.sampleOffset;
-        return;
-    }
-    channel.updateFlags &= ~kUpdateTrigger;
-    voice.position = 0;
-    voice.positionFraction = 0;
-    voice.startOffset = 0;
+    channel.voice->startOffset = channel.sampleOffset;
 }
 
 // --- A volume slide.
@@ -175,12 +200,13 @@ void VolumeSlideTick(const EffectContext& c) { VolumeSlideStep(c.channel); }
 void PositionJumpRow(const EffectContext& c) {
     song.nextRow = 0;
     song.nextOrder = ValidOrder(c.param);
+    song.nextPatternRow = 0;
     positionJumpSeen = true;
 }
 
 // --- C set volume.
 
-void SetVolumeRow(const EffectContext& c) { c.channel.volume = c.param; }
+void SetVolumeRow(const EffectContext& c) { SetChannelVolume(c.channel, c.param); }
 
 // --- D pattern break. The row is read as two decimal digits without
 // checking either; a position jump earlier in the same row keeps its order
@@ -188,6 +214,7 @@ void SetVolumeRow(const EffectContext& c) { c.channel.volume = c.param; }
 
 void PatternBreakRow(const EffectContext& c) {
     song.nextRow = 10 * High(c.param) + Low(c.param);
+    song.nextPatternRow = 0;
     if (!positionJumpSeen) song.nextOrder = ValidOrder(song.order + 1);
 }
 
@@ -201,9 +228,9 @@ void SpeedOrTempoRow(const EffectContext& c) {
         SetBpm(param);
 }
 
-// --- G global volume.
+// --- G global volume, at most 64 (test: VolumeSlides GlobalVolumeIsSetToAtMost64).
 
-void GlobalVolumeRow(const EffectContext& c) { song.globalVolume = c.param; }
+void GlobalVolumeRow(const EffectContext& c) { song.globalVolume = std::min<int32_t>(c.param, 64); }
 
 // --- H global volume slide. Unlimited on purpose; the voice update clamps
 // what it computes.
@@ -218,12 +245,23 @@ void GlobalVolumeSlideTick(const EffectContext&) {
         AddWrapping(song.globalVolume, -Low(memory));
 }
 
+// --- K key off: K00 is a key-off in the note column (kReleasesKey); Kxx
+// releases the key on tick xx of the row, never when that is past the row
+// (tests: KeyOff KxxReleasesOnItsTick, KxxPastTheRowNeverReleases).
+
+void KeyOffTick(const EffectContext& c) {
+    if (c.param != 0 && TickInRow() == c.param) ReleaseKey(c.channel, c.instrument);
+}
+
 // --- L envelope position: moves the volume envelope to tick xx, as if it had
-// run there.
+// run there, and the panning envelope with it when the volume envelope has
+// its sustain flag, on or off (tests: EnvelopePosition).
 
 void EnvelopePositionRow(const EffectContext& c) {
-    if ((c.instrument.volumeEnvelopeFlags & xm::envelopeOn) == 0) return;
-    SetVolumeEnvelopePosition(c.channel, c.instrument, c.param);
+    const uint8_t volumeFlags = c.instrument.volumeEnvelopeFlags;
+    if (volumeFlags & xm::envelopeOn) EnvelopeSeek(c.channel, c.instrument, EnvelopeKind::volume, c.param);
+    if ((volumeFlags & xm::envelopeSustain) && (c.instrument.panningEnvelopeFlags & xm::envelopeOn))
+        EnvelopeSeek(c.channel, c.instrument, EnvelopeKind::panning, c.param);
 }
 
 // --- P panning slide.
@@ -245,18 +283,11 @@ void PanningSlideTick(const EffectContext& c) {
     channel.updateFlags |= kUpdatePanning;
 }
 
-// --- R multi retrig. The row tick is never a retrig tick, so the first
-// restart is on tick y.
+// --- R multi retrig. Each nibble keeps its own memory. A counter runs over
+// every tick, across rows, the row tick included unless the cell's volume
+// column holds something; when it reaches y the note restarts (tests: Retrig).
 
-void MultiRetrigRow(const EffectContext& c) {
-    const uint8_t param = c.param;
-    if (param == 0) return;
-    c.channel.retrigVolumeCode = High(param);
-    c.channel.retrigInterval = Low(param);
-}
-
-// New volume after a multi retrig with volume code 1..15 (0 keeps it),
-// before it is wrapped into the 32-bit field.
+// New volume after a multi retrig with volume code 1..15 (0 and 8 keep it).
 int64_t RetrigVolume(uint8_t code, int64_t volume) {
     switch (code) {
         case 1: return volume - 1;
@@ -264,29 +295,40 @@ int64_t RetrigVolume(uint8_t code, int64_t volume) {
         case 3: return volume - 4;
         case 4: return volume - 8;
         case 5: return volume - 16;
-        case 6: return 2 * volume / 3;
+        case 6: return (volume >> 1) + (volume >> 3);
         case 7: return volume >> 1;
         case 9: return volume + 1;
         case 10: return volume + 2;
         case 11: return volume + 4;
         case 12: return volume + 8;
         case 13: return volume + 16;
-        case 14: return (3 * volume) >> 1;
+        case 14: return (volume >> 1) + volume;
         case 15: return 2 * volume;
         default: return volume;
     }
 }
 
-void MultiRetrigTick(const EffectContext& c) {
+// A volume or a panning in the cell's volume column is set again at every
+// restart.
+void MultiRetrigCount(const EffectContext& c) {
     Channel& channel = c.channel;
-    if (channel.retrigInterval == 0 || song.tick % channel.retrigInterval != 0) return;
+    if (channel.retrigInterval == 0) return;
+    if (++channel.retrigCount < channel.retrigInterval) return;
+    channel.retrigCount = 0;
     channel.updateFlags |= kUpdateTrigger;
-    if (channel.retrigVolumeCode == 0) return;
-    channel.volume = Wrap32(RetrigVolume(channel.retrigVolumeCode, channel.volume));
-    channel.updateFlags |= kUpdateVolume;
+    if (channel.retrigVolumeCode != 0) SetChannelVolume(channel, RetrigVolume(channel.retrigVolumeCode, channel.volume));
+    VolumeColumnDelayedStart(channel, c.volumeCommand);
 }
 
-// --- T tremor.
+void MultiRetrigRow(const EffectContext& c) {
+    Remember(c.channel.retrigVolumeCode, High(c.param));
+    Remember(c.channel.retrigInterval, Low(c.param));
+    if (c.volumeCommand == 0) MultiRetrigCount(c);
+}
+
+void MultiRetrigTick(const EffectContext& c) { MultiRetrigCount(c); }
+
+// --- T tremor acts on the ticks after the row tick; T00 takes the memory.
 
 void TremorRow(const EffectContext& c) {
     const uint8_t param = c.param;
@@ -294,7 +336,6 @@ void TremorRow(const EffectContext& c) {
         c.channel.tremorOn = High(param);
         c.channel.tremorOff = Low(param);
     }
-    TremorStep(c.channel);
 }
 
 void TremorTick(const EffectContext& c) { TremorStep(c.channel); }
@@ -320,8 +361,8 @@ using Action = void (*)(const EffectContext&);
 
 // Traits: how an effect changes the sequencer's handling of its cell.
 constexpr uint8_t kSlidesToNote = 1;         // see EffectSlidesToNote
-constexpr uint8_t kReleasesKey = 2;          // see EffectReleasesKey
-constexpr uint8_t kOffsetStaysInVolume = 4;  // the last volume offset stays once the effect stops
+constexpr uint8_t kReleasesKey = 2;          // with a parameter of 0, see EffectReleasesKey
+constexpr uint8_t kKeepsVolumeOffset = 4;    // its volume offset stays over the row tick
 
 struct EffectLine {
     uint8_t effect;
@@ -333,13 +374,13 @@ struct EffectLine {
 // One line per effect; numbers that name none do nothing.
 constexpr EffectLine kEffectTable[] = {
     {Effect::arpeggio, nullptr, ArpeggioTick, 0},
-    {Effect::portamentoUp, PortamentoRow, PortamentoUpTick, 0},
-    {Effect::portamentoDown, PortamentoRow, PortamentoDownTick, 0},
+    {Effect::portamentoUp, PortamentoUpRow, PortamentoUpTick, 0},
+    {Effect::portamentoDown, PortamentoDownRow, PortamentoDownTick, 0},
     {Effect::tonePortamento, TonePortaRow, TonePortaTick, kSlidesToNote},
     {Effect::vibrato, VibratoRow, VibratoTick, 0},
     {Effect::tonePortamentoVolumeSlide, TonePortaVolumeSlideRow, TonePortaVolumeSlideTick, kSlidesToNote},
     {Effect::vibratoVolumeSlide, VibratoVolumeSlideRow, VibratoVolumeSlideTick, 0},
-    {Effect::tremolo, TremoloRow, TremoloTick, kOffsetStaysInVolume},
+    {Effect::tremolo, TremoloRow, TremoloTick, kKeepsVolumeOffset},
     {Effect::setPanning, SetPanningRow, nullptr, 0},
     {Effect::sampleOffset, SampleOffsetRow, nullptr, 0},
     {Effect::volumeSlide, VolumeSlideRow, VolumeSlideTick, 0},
@@ -350,7 +391,7 @@ constexpr EffectLine kEffectTable[] = {
     {Effect::speedOrTempo, SpeedOrTempoRow, nullptr, 0},
     {Effect::globalVolume, GlobalVolumeRow, nullptr, 0},
     {Effect::globalVolumeSlide, GlobalVolumeSlideRow, GlobalVolumeSlideTick, 0},
-    {Effect::keyOff, nullptr, nullptr, kReleasesKey},
+    {Effect::keyOff, nullptr, KeyOffTick, kReleasesKey},
     {Effect::envelopePosition, EnvelopePositionRow, nullptr, 0},
     {Effect::panningSlide, PanningSlideRow, PanningSlideTick, 0},
     {Effect::multiRetrig, MultiRetrigRow, MultiRetrigTick, 0},
@@ -395,11 +436,14 @@ void EffectTick(const EffectContext& context) {
 
 bool EffectSlidesToNote(uint8_t effect) { return HasTrait(effect, kSlidesToNote); }
 
-bool EffectReleasesKey(uint8_t effect) { return HasTrait(effect, kReleasesKey); }
+bool EffectReleasesKey(uint8_t effect, uint8_t param) { return param == 0 && HasTrait(effect, kReleasesKey); }
+
+int32_t EffectCellDelay(uint8_t effect, uint8_t param) {
+    return effect == Effect::extended ? ExtendedCellDelay(param) : 0;
+}
 
 void EffectChanges(Channel& channel, uint8_t effect) {
-    if (effect != channel.lastEffect && HasTrait(channel.lastEffect, kOffsetStaysInVolume))
-        AddWrapping(channel.volume, channel.volumeOffset);
+    if (!HasTrait(effect, kKeepsVolumeOffset)) channel.volumeOffset = 0;
     channel.lastEffect = effect;
 }
 

@@ -11,7 +11,7 @@ namespace modplayer {
 
 // What an effect's actions work on: the channel whose cell holds it, the
 // instrument and sample the channel's note selects, and the cell's effect
-// column (and its volume column, which a delayed note takes up).
+// column (and its volume column).
 struct EffectContext {
     Channel& channel;
     Sample& sample;  // shared by every channel that plays it; emptySample stays all zero
@@ -37,11 +37,14 @@ void EffectTick(const EffectContext& context);
 // The cell's note is where a tone portamento slides to: it is neither
 // started nor does it (or the instrument number) replace the channel's.
 bool EffectSlidesToNote(uint8_t effect);
-// The key is released on the row tick, before the envelopes run, as a key-off
-// note would release it.
-bool EffectReleasesKey(uint8_t effect);
+// The key is released on the row tick, as a key-off note in the cell would
+// release it, in place of the cell's note.
+bool EffectReleasesKey(uint8_t effect, uint8_t param);
+// The ticks by which the cell is held back (0: none). A delayed cell is not
+// taken on its row tick; on that tick of the row the sequencer takes it.
+int32_t EffectCellDelay(uint8_t effect, uint8_t param);
 // Called on the row tick before anything else of the cell is done, with the
-// cell's effect: an effect that stops leaves what it must in the channel.
+// cell's effect: the tremolo's volume offset ends with a row without it.
 void EffectChanges(Channel& channel, uint8_t effect);
 
 }  // namespace modplayer

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "play/channel_volume.h"
 #include "play/effects.h"
 #include "play/player_state.h"
 #include "play/volume_column.h"
@@ -18,9 +19,6 @@ using xm::ExtendedEffect;
 // The value y of Exy.
 uint8_t Y(const EffectContext& c) { return c.param & 0x0F; }
 
-// A control keeps its oscillator position when bit 2 or 3 is set.
-constexpr uint8_t kKeepPositionBits = 0x0C;
-
 // --- E1y, E2y fine portamento up and down, on the row tick only. Periods are
 // deliberately left unlimited here; the voice update copes with any period.
 
@@ -34,19 +32,14 @@ void FinePortamentoDownRow(const EffectContext& c) {
     AddWrapping(c.channel.period, 4 * c.channel.finePortaDownMemory);
 }
 
+// --- E3y glissando control: a tone portamento then sounds in semitone steps.
+
+void GlissandoControlRow(const EffectContext& c) { c.channel.glissando = Y(c) != 0; }
+
 // --- E4y vibrato control.
 
 void VibratoControlRow(const EffectContext& c) {
     c.channel.waveControl = (c.channel.waveControl & 0xF0) | Y(c);
-}
-
-// --- E5y set finetune. The sample is shared by every channel and lasts for
-// the whole song, so the change reaches every later note that uses it. The
-// silent stand-in for missing samples must stay all zero.
-
-void SetFinetuneRow(const EffectContext& c) {
-    if (&c.sample == &emptySample) return;
-    c.sample.finetune = static_cast<int8_t>(Y(c));
 }
 
 // --- E6y pattern loop. The rows from the loop start to this one play y + 1
@@ -64,6 +57,7 @@ void PatternLoopRow(const EffectContext& c) {
     else if (--channel.loopCount == 0)
         return;
     song.nextRow = channel.loopRow;
+    song.nextPatternRow = channel.loopRow;
 }
 
 // --- E7y tremolo control.
@@ -79,7 +73,12 @@ void SetCoarsePanningRow(const EffectContext& c) {
     c.channel.updateFlags |= kUpdatePanning;
 }
 
-// --- E9y retrigger every y ticks.
+// --- E9y retrigger every y ticks; E90 once, on the row tick (test: Retrig
+// E90RestartsOnTheRowTick).
+
+void RetriggerRow(const EffectContext& c) {
+    if (Y(c) == 0) c.channel.updateFlags |= kUpdateTrigger;
+}
 
 void RetriggerTick(const EffectContext& c) {
     const uint8_t y = Y(c);
@@ -87,61 +86,28 @@ void RetriggerTick(const EffectContext& c) {
     c.channel.updateFlags |= kUpdateTrigger | kUpdateVolume | kUpdatePeriod;
 }
 
-// --- EAy, EBy fine volume slide up and down. They share one signed memory,
-// so EA0 after EBy slides down.
+// --- EAy, EBy fine volume slide up and down, each with its own memory, within
+// 0..64 (tests: Memories FineVolumeSlidesUpAndDownKeepTheirOwn, VolumeSlides).
 
 void FineVolumeSlideUpRow(const EffectContext& c) {
-    if (Y(c) != 0) c.channel.fineVolSlideMemory = static_cast<int8_t>(-Y(c));
-    AddWrapping(c.channel.volume, -c.channel.fineVolSlideMemory);
+    if (Y(c) != 0) c.channel.fineVolUpMemory = Y(c);
+    SetChannelVolume(c.channel, int64_t{c.channel.volume} + c.channel.fineVolUpMemory);
 }
 
 void FineVolumeSlideDownRow(const EffectContext& c) {
-    if (Y(c) != 0) c.channel.fineVolSlideMemory = static_cast<int8_t>(Y(c));
-    AddWrapping(c.channel.volume, -c.channel.fineVolSlideMemory);
+    if (Y(c) != 0) c.channel.fineVolDownMemory = Y(c);
+    SetChannelVolume(c.channel, int64_t{c.channel.volume} - c.channel.fineVolDownMemory);
 }
 
 // --- ECy note cut on tick y.
 
 void NoteCutTick(const EffectContext& c) {
     if (song.tick != Y(c)) return;
-    c.channel.volume = 0;
-    c.channel.updateFlags |= kUpdateVolume;
+    SetChannelVolume(c.channel, 0);
 }
 
-// --- EDy note delay. On the row tick the cell's note stays read (note index,
-// note period, envelope reset) but the sounding note carries on untouched
-// until the delay tick; until then, and after it, the voice keeps its volume
-// and panning.
-
-void NoteDelayRow(const EffectContext& c) {
-    c.channel.period = remembered.period;
-    c.channel.volume = remembered.volume;
-    c.channel.panning = remembered.panning;
-    c.channel.updateFlags = 0;
-}
-
-// Starts the note the row tick held back, much as an instrument number would,
-// but the panning stays as it was put back. An envelope volume of 1..9 at
-// this moment starts the note silent.
-void StartDelayedNote(const EffectContext& c) {
-    Channel& channel = c.channel;
-    channel.fadeoutVolume = 65536;
-    channel.volume = c.sample.volume;
-    channel.envVolume = channel.envVolume > 9 ? 64 : 0;
-    channel.runs = {};
-    if ((channel.waveControl & kKeepPositionBits) == 0) channel.vibPos = 0;
-    if (((channel.waveControl >> 4) & kKeepPositionBits) == 0) channel.tremPos = 0;
-    channel.period = channel.notePeriod;
-    channel.updateFlags |= kUpdateTrigger | kUpdateVolume | kUpdatePeriod;
-    VolumeColumnRow(channel, c.volumeCommand);
-}
-
-void NoteDelayTick(const EffectContext& c) {
-    if (song.tick == Y(c))
-        StartDelayedNote(c);
-    else
-        c.channel.updateFlags = 0;
-}
+// --- EDy note delay: the sequencer holds the cell back until tick y
+// (ExtendedCellDelay).
 
 // --- EEy pattern delay: the row lasts y rows longer.
 
@@ -157,21 +123,20 @@ struct ExtendedLine {
     Action onTicks;   // every other tick of the row; null: nothing
 };
 
-// One line per command; E0, E3 (glissando control: no glissando) and EF do
-// nothing.
+// One line per command; E0 and EF do nothing, E5 (set finetune) is taken with the note beside it by the
+// sequencer, and ED is the sequencer's (ExtendedCellDelay).
 constexpr ExtendedLine kExtendedTable[] = {
     {ExtendedEffect::finePortamentoUp, FinePortamentoUpRow, nullptr},
     {ExtendedEffect::finePortamentoDown, FinePortamentoDownRow, nullptr},
+    {ExtendedEffect::glissandoControl, GlissandoControlRow, nullptr},
     {ExtendedEffect::vibratoControl, VibratoControlRow, nullptr},
-    {ExtendedEffect::setFinetune, SetFinetuneRow, nullptr},
     {ExtendedEffect::patternLoop, PatternLoopRow, nullptr},
     {ExtendedEffect::tremoloControl, TremoloControlRow, nullptr},
     {ExtendedEffect::setCoarsePanning, SetCoarsePanningRow, nullptr},
-    {ExtendedEffect::retrigger, nullptr, RetriggerTick},
+    {ExtendedEffect::retrigger, RetriggerRow, RetriggerTick},
     {ExtendedEffect::fineVolumeSlideUp, FineVolumeSlideUpRow, nullptr},
     {ExtendedEffect::fineVolumeSlideDown, FineVolumeSlideDownRow, nullptr},
     {ExtendedEffect::noteCut, nullptr, NoteCutTick},
-    {ExtendedEffect::noteDelay, NoteDelayRow, NoteDelayTick},
     {ExtendedEffect::patternDelay, PatternDelayRow, nullptr},
 };
 
@@ -198,5 +163,7 @@ void ExtendedRow(const EffectContext& context) {
 void ExtendedTick(const EffectContext& context) {
     if (Action action = Lookup(context).onTicks) action(context);
 }
+
+int32_t ExtendedCellDelay(uint8_t param) { return (param >> 4) == ExtendedEffect::noteDelay ? param & 0x0F : 0; }
 
 }  // namespace modplayer

@@ -8,5 +8,7 @@ namespace modplayer {
 
 void ExtendedRow(const EffectContext& context);
 void ExtendedTick(const EffectContext& context);
+// y of EDy (the note delay), 0 for every other command.
+int32_t ExtendedCellDelay(uint8_t param);
 
 }  // namespace modplayer

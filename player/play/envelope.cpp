@@ -67,6 +67,16 @@ EnvelopeCursor PanningCursor(Channel& ch) {
     return {ch.runs.panEnvTick, ch.runs.panEnvPoint, ch.runs.panEnvSlope, ch.panEnvValue, ch.envPanning, ch.runs.panEnvDone};
 }
 
+EnvelopeShape ShapeOf(const Instrument& instrument, EnvelopeKind kind) {
+    return kind == EnvelopeKind::volume ? VolumeShape(instrument) : PanningShape(instrument);
+}
+
+EnvelopeCursor CursorOf(Channel& channel, EnvelopeKind kind) {
+    return kind == EnvelopeKind::volume ? VolumeCursor(channel) : PanningCursor(channel);
+}
+
+uint8_t UpdateFlagOf(EnvelopeKind kind) { return kind == EnvelopeKind::volume ? kUpdateVolume : kUpdatePanning; }
+
 // Levels are 16-bit in the file, so level x 65536 and the running sum can
 // leave 32 bits on odd envelopes; they wrap as plain 32-bit words would, and
 // so does the tick counter of an envelope that never reaches its next point.
@@ -77,10 +87,11 @@ int32_t SegmentSlope(const EnvelopePoint& from, const EnvelopePoint& to) {
     return Wrap32(static_cast<int64_t>(rise) / duration);
 }
 
-// The cursor has reached its point. Returns false when the envelope stops
+// The cursor has reached its point; at the loop's end it goes back to the
+// loop's start unless `loops` is false. Returns false when the envelope stops
 // here for this tick (its end, or a sustain point while the key is held).
-bool PassPoint(const EnvelopeShape& shape, EnvelopeCursor& cursor, bool keyOff) {
-    if (cursor.point == shape.loopEnd) {
+bool PassPoint(const EnvelopeShape& shape, EnvelopeCursor& cursor, bool keyOff, bool loops) {
+    if (loops && cursor.point == shape.loopEnd) {
         cursor.point = shape.loopStart;
         cursor.tick = shape.points[shape.loopStart].time;
     }
@@ -97,12 +108,12 @@ bool PassPoint(const EnvelopeShape& shape, EnvelopeCursor& cursor, bool keyOff) 
     return true;
 }
 
-void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff) {
+void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff, bool loops = true) {
     if (cursor.done) return;
     const int32_t i = cursor.point;
     const bool reached = i >= 0 && i < shape.count && cursor.tick == shape.points[i].time;
     if (reached) {
-        if (!PassPoint(shape, cursor, keyOff)) return;
+        if (!PassPoint(shape, cursor, keyOff, loops)) return;
     } else if (i >= 0 && i < shape.count) {
         cursor.value = Wrap32(static_cast<int64_t>(cursor.value) + cursor.slope);
     }
@@ -110,17 +121,59 @@ void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff) {
     AddWrapping(cursor.tick, 1);
 }
 
+// Puts the cursor where the envelope stands `position` ticks after its start
+// and takes that tick's step there, so that a position on a point's own tick
+// reaches the point (its sustain applies, but the loop's end does not send it
+// back: it goes on past it) and the next tick moves on from the position
+// (tests: EnvelopePosition LandingOnAPointReachesIt, ...OnTheLoopEndGoesPastIt). Past the last point the envelope is finished at the last
+// level; before the first point's tick it starts at the first point.
+void Seek(const EnvelopeShape& shape, EnvelopeCursor cursor, int32_t position, bool keyOff) {
+    if (shape.count == 0) return;
+    int32_t next = 0;
+    while (next < shape.count - 1 && position > shape.points[next].time) ++next;
+    const EnvelopePoint& at = shape.points[next];
+    cursor.point = next;
+    cursor.done = 0;
+    if (position > at.time) {
+        cursor.done = 1;
+        cursor.output = at.level;
+        return;
+    }
+    if (position == at.time || next == 0) {
+        cursor.tick = at.time;
+    } else {
+        // The value one tick before the position, which the step raises by
+        // the slope as it would have on the way there.
+        const EnvelopePoint& before = shape.points[next - 1];
+        cursor.slope = SegmentSlope(before, at);
+        cursor.value = Wrap32(static_cast<int64_t>(before.level) * 65536 +
+                              static_cast<int64_t>(position - 1 - before.time) * cursor.slope);
+        cursor.tick = position;
+    }
+    Advance(shape, cursor, keyOff, false);
+}
+
 }  // namespace
 
+// A panning envelope already held at its sustain point when the key is
+// released stays where it is for the rest of the note, while one that has not
+// got there yet runs on past it (tests: KeyOff
+// PanningEnvelopeHeldAtItsSustainStaysThere and ...ReleasedBeforeItsSustainRunsOn).
+void HoldReleasedPanning(Channel& channel, const Instrument& instrument) {
+    if ((instrument.panningEnvelopeFlags & xm::envelopeOn) == 0) return;
+    const EnvelopeShape shape = PanningShape(instrument);
+    if (shape.sustain == kAbsent || channel.runs.panEnvPoint != shape.sustain) return;
+    if (channel.runs.panEnvTick == shape.points[shape.sustain].time) channel.runs.panEnvDone = 1;
+}
+
 void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind) {
-    const bool keyOff = channel.runs.keyOff != 0;
-    if (kind == EnvelopeKind::volume) {
-        channel.updateFlags |= kUpdateVolume;
-        Advance(VolumeShape(instrument), VolumeCursor(channel), keyOff);
-    } else {
-        channel.updateFlags |= kUpdatePanning;
-        Advance(PanningShape(instrument), PanningCursor(channel), keyOff);
-    }
+    channel.updateFlags |= UpdateFlagOf(kind);
+    Advance(ShapeOf(instrument, kind), CursorOf(channel, kind), channel.runs.keyOff != 0);
+}
+
+void EnvelopeSeek(Channel& channel, const Instrument& instrument, EnvelopeKind kind, int32_t position) {
+    channel.updateFlags |= UpdateFlagOf(kind);
+    Seek(ShapeOf(instrument, kind), CursorOf(channel, kind), position, channel.runs.keyOff != 0);
 }
 
 }  // namespace modplayer

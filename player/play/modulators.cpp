@@ -1,10 +1,16 @@
 #include "play/modulators.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "play/note_period.h"
 #include "play/wrap32.h"
 
 namespace modplayer {
+
+const uint8_t kHalfSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
+                                   224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
+                                   212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
 
 const uint8_t kSineTable[32] = {0,   12,  25,  37,  49,  60,  71,  81,  90,  98,  106,
                                112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112,
@@ -48,39 +54,97 @@ int32_t OscillatorStep(uint8_t& position, uint8_t speed, int8_t depth, uint8_t w
     return offset;
 }
 
+// The vibrato's period offset at a position of its 64-position cycle: the
+// shape (0..255) times the depth over 32, added to the period in the first
+// half of the cycle (the pitch goes down first) and taken off in the second.
+// The ramp rises through the first half and climbs back from its lowest
+// point through the second; the square stays at full depth.
+int32_t VibratoOffset(uint8_t position, int32_t depth, uint8_t waveform) {
+    const int32_t index = position & 31;
+    const bool secondHalf = (position & 32) != 0;
+    int32_t shape = 255;
+    if ((waveform & 3) == 0) shape = kHalfSineTable[index];
+    if ((waveform & 3) == 1) shape = secondHalf ? 255 - 8 * index : 8 * index;
+    const int32_t amount = (shape * depth) >> 5;
+    return secondHalf ? -amount : amount;
+}
+
+void VibratoHold(Channel& channel) {
+    channel.periodOffset = VibratoOffset(channel.vibPos & 63, channel.vibDepth, channel.waveControl & 3);
+    channel.updateFlags |= kUpdatePeriod;
+}
+
 void VibratoStep(Channel& channel) {
-    const uint8_t waveform = channel.waveControl & 3;
-    channel.periodOffset =
-        OscillatorStep(channel.vibPos, channel.vibSpeed, channel.vibDepth, waveform) >> 1;
-    channel.updateFlags |= kUpdatePeriod;
+    VibratoHold(channel);
+    channel.vibPos = static_cast<uint8_t>((channel.vibPos + channel.vibSpeed) & 63);
 }
 
+// The tremolo's swing away from the volume at a position: a half sine, a ramp
+// or a square of 0..255 in each half of the cycle. The ramp takes its
+// direction from the vibrato's position (test: Tremolo RampFollowsTheVibratoPosition).
+int32_t TremoloSwing(uint8_t waveform, int32_t position, int32_t vibratoPosition) {
+    const int32_t index = position & 31;
+    switch (waveform) {
+        case 0: return kHalfSineTable[index];
+        case 1: return (vibratoPosition & 63) >= 32 ? 255 - index * 8 : index * 8;
+        default: return 255;
+    }
+}
+
+// Louder in the first half of the cycle, quieter in the second, the result
+// held within 0..64; the offset stays until the next step.
 void TremoloStep(Channel& channel) {
-    const uint8_t waveform = (channel.waveControl >> 4) & 3;
-    channel.volumeOffset = OscillatorStep(channel.tremPos, channel.tremSpeed, channel.tremDepth, waveform);
+    const int32_t position = channel.tremPos & 63;
+    const int32_t swing = TremoloSwing((channel.waveControl >> 4) & 3, position, channel.vibPos) * channel.tremDepth >> 6;
+    // Taken in 64 bits: the channel volume may hold any word here (test:
+    // HostileModule TremoloEndsOnAVolumeAtItsEnd).
+    const int64_t volume = channel.volume;
+    const int64_t sounding = std::clamp<int64_t>(volume + (position < 32 ? swing : -swing), 0, 64);
+    channel.volumeOffset = Wrap32(sounding - volume);
+    channel.tremPos = static_cast<uint8_t>((position + channel.tremSpeed) & 63);
     channel.updateFlags |= kUpdateVolume;
 }
 
-// Moves toward the target by the speed and stops exactly on it.
+// Moves toward the target by the speed and stops exactly on it; without a
+// target it does nothing. With glissando the slide sounds on the semitone
+// nearest its period while the period itself slides on smoothly.
 void TonePortaStep(Channel& channel) {
+    if (channel.portaTarget == 0) return;
     channel.updateFlags |= kUpdatePeriod;
-    const int64_t distance = static_cast<int64_t>(channel.period) - channel.portaTarget;
-    const int32_t step = 4 * channel.tonePortaSpeed;
-    if (distance > 0)
-        channel.period = distance - step < 0 ? channel.portaTarget : channel.period - step;
-    else
-        channel.period = distance + step > 0 ? channel.portaTarget : channel.period + step;
+    const int64_t target = channel.portaTarget;
+    const int64_t step = 4 * int64_t{channel.tonePortaSpeed};
+    if (channel.period > target && !channel.portaRaisesPeriod) {
+        const int64_t period = channel.period - step;
+        channel.period = static_cast<int32_t>(period > target ? period : target);
+        if (period <= target) channel.portaRaisesPeriod = 1;
+    } else {
+        const int64_t period = channel.period + step;
+        channel.period = static_cast<int32_t>(period < target ? period : target);
+    }
+    GlissandoHold(channel);
 }
 
-// Audible for tremorOn + 1 ticks, silent for tremorOff + 1 ticks; the count
-// runs on across rows.
+void GlissandoHold(Channel& channel) {
+    if (!channel.glissando) return;
+    channel.periodOffset = NearestNotePeriod(channel.period, channel.finetune) - channel.period;
+    channel.updateFlags |= kUpdatePeriod;
+}
+
+// Counts down the ticks of the phase; when a phase is over the other begins,
+// x + 1 ticks sounding and y + 1 silent, read from the memory as it switches.
+// The silence of an off phase stays until the volume is set (test: Tremor
+// CountsDownAfterTheRowTickAndItsSilenceStays).
 void TremorStep(Channel& channel) {
+    constexpr uint8_t kSounding = 0x80;
+    uint8_t phase = channel.tremorCount & kSounding;
+    int32_t left = (channel.tremorCount & 0x7F) - 1;
+    if (left < 0) {
+        phase ^= kSounding;
+        left = phase ? channel.tremorOn : channel.tremorOff;
+    }
+    channel.tremorCount = static_cast<uint8_t>(phase | left);
+    channel.tremorSilenced = phase ? 0 : 1;
     channel.updateFlags |= kUpdateVolume;
-    if (channel.tremorCount > channel.tremorOn) channel.volumeOffset = Wrap32(-int64_t{channel.volume});
-    if (channel.tremorCount > channel.tremorOn + channel.tremorOff)
-        channel.tremorCount = 0;
-    else
-        channel.tremorCount += 1;
 }
 
 }  // namespace modplayer

@@ -9,14 +9,27 @@
 namespace modplayer {
 
 extern const uint8_t kSineTable[32];
+// Half a sine cycle, 0 up to 255 and back: the tremolo's shape.
+extern const uint8_t kHalfSineTable[32];
 
 // Offset for the current position (-127..127 shape times depth, >> 5), then
 // advances the position by `speed` modulo 64.
 int32_t OscillatorStep(uint8_t& position, uint8_t speed, int8_t depth, uint8_t waveform);
 
+// Period offset of the vibrato at `position` (0..63) of its cycle, for a
+// depth of 0..15 and the waveform of the vibrato control.
+int32_t VibratoOffset(uint8_t position, int32_t depth, uint8_t waveform);
+
+// The period offset of this tick: the vibrato at its current position. The
+// row tick holds it there; the other ticks step, moving the position on by
+// the speed afterwards.
+void VibratoHold(Channel& channel);
 void VibratoStep(Channel& channel);
 void TremoloStep(Channel& channel);
 void TonePortaStep(Channel& channel);
+// With glissando on, a tone portamento's rows sound on the semitone nearest
+// the period, the row tick included.
+void GlissandoHold(Channel& channel);
 void TremorStep(Channel& channel);
 
 }  // namespace modplayer

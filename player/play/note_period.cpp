@@ -20,6 +20,8 @@ constexpr double kTwelfth = 0.083333335816860198974609375;
 // the powers finite and every period inside 32 bits.
 constexpr int32_t kLowestNote = -192;
 constexpr int32_t kHighestNote = 384;
+// The notes a slide's glissando can land on.
+constexpr int32_t kTopGridNote = 96;
 
 // Amiga period of a note without finetune: 1712 for C-4 (note index 48).
 int64_t PlainAmigaPeriod(int32_t note) {
@@ -29,20 +31,43 @@ int64_t PlainAmigaPeriod(int32_t note) {
 
 }  // namespace
 
-int32_t NotePeriod(int32_t realNote, const Sample& sample) {
-    if (!(song.flags & xm::kLinearFrequencies)) return AmigaPeriod(realNote, sample);
-    return 7680 - 64 * realNote - sample.finetune / 2;
+int32_t NotePeriod(int32_t realNote, int32_t finetune) {
+    if (!(song.flags & xm::kLinearFrequencies)) return AmigaPeriod(realNote, finetune);
+    return 7680 - 64 * realNote - finetune / 2;
 }
 
 // Finetune moves the period part of the way toward the neighbouring note in
 // its own direction: 127 almost a semitone up, -128 a full semitone down.
-int32_t AmigaPeriod(int32_t realNote, const Sample& sample) {
+int32_t AmigaPeriod(int32_t realNote, int32_t finetune) {
     const int32_t note = std::clamp(realNote, kLowestNote, kHighestNote);
-    const int32_t finetune = sample.finetune;
     const int32_t neighbour = finetune >= 0 ? note + 1 : note - 1;
     const int64_t period = PlainAmigaPeriod(note);
     const int64_t distance = PlainAmigaPeriod(neighbour) - period;
     return static_cast<int32_t>(period + std::abs(finetune) * distance / 128);
+}
+
+int32_t NearestNote(int32_t period, int32_t finetune) {
+    const int64_t units = int64_t{7680} - finetune / 2 - period;
+    return static_cast<int32_t>(std::min<int64_t>(units < 0 ? 0 : (units + 31) / 64, kHighestNote));
+}
+
+// Amiga periods fall as the notes rise; the search finds the first note at
+// or above `period`'s pitch and takes it or the one below, whichever lies
+// nearer (the lower one when both lie as near).
+int32_t NearestNotePeriod(int32_t period, int32_t finetune) {
+    if (song.flags & xm::kLinearFrequencies) return NotePeriod(NearestNote(period, finetune), finetune);
+    int32_t low = 0, high = kTopGridNote;
+    while (low < high) {
+        const int32_t middle = (low + high) / 2;
+        if (AmigaPeriod(middle, finetune) > period)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int32_t above = AmigaPeriod(low, finetune);
+    if (low == 0) return above;
+    const int32_t below = AmigaPeriod(low - 1, finetune);
+    return int64_t{below} - period <= int64_t{period} - above ? below : above;
 }
 
 }  // namespace modplayer

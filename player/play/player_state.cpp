@@ -18,7 +18,6 @@ ModuleSource moduleSource;
 FileReadObserver fileReadObserver = nullptr;
 
 // Playback and sequencing.
-RememberedChannel remembered;
 bool positionJumpSeen;
 bool endAfterOnePass;
 std::atomic<uint8_t> noLoop;

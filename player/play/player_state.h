@@ -33,15 +33,6 @@ extern FileReadObserver fileReadObserver;
 // --- Playback and sequencing: the sequencer's memory across its calls, and
 // what the controlling thread asks of it. ------------------------------------
 
-// What ProcessRow remembered of the channel before handling its cell; the
-// note delay puts it back.
-struct RememberedChannel {
-    int32_t period;
-    int32_t volume;
-    int32_t panning;
-};
-extern RememberedChannel remembered;
-
 // Set by a position jump during one ProcessRow; cleared when ProcessRow starts.
 extern bool positionJumpSeen;
 

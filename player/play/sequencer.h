@@ -11,6 +11,9 @@ bool AdvanceTick();
 void ProcessRow();
 void ProcessTick();
 
+// The tick of the row, counted afresh in every repetition of a pattern delay.
+int32_t TickInRow();
+
 // The channel's current instrument and the sample its note selects
 // (emptySample when the map names nothing).
 const Instrument& ChannelInstrument(const Channel& channel);

@@ -105,7 +105,7 @@ struct InstrumentRuns {
     int32_t panEnvTick;
     int32_t panEnvPoint;
     int32_t panEnvSlope;
-    int32_t autoVibSweep;
+    int32_t autoVibAmplitude;  // in 1/256 of the instrument's depth
     int32_t autoVibPos;
     uint8_t keyOff;
     uint8_t volEnvDone;
@@ -115,12 +115,13 @@ struct InstrumentRuns {
 struct Channel {
     uint8_t noteIndex;        // 0..95, the last note taken from a cell
     uint8_t updateFlags;
-    uint8_t instrumentIndex;  // 0-based
+    uint8_t instrumentIndex;  // 0-based, the instrument of the note playing
+    uint8_t nextInstrument;   // 0-based, the last instrument number read: the next note's
     Voice* voice;             // the current voice of the channel's pair
     int32_t period;
-    int32_t volume;        // 0..64 nominal, unclamped
-    int32_t volumeOffset;  // this tick only (tremolo, tremor)
-    int32_t periodOffset;  // this tick only (vibrato, arpeggio, auto-vibrato)
+    int32_t volume;        // 0..64
+    int32_t volumeOffset;  // tremolo's, kept until the volume is set or a row without tremolo
+    int32_t periodOffset;  // this tick only (vibrato, arpeggio, auto-vibrato), added to the period
     int32_t panning;       // 0 left .. 255 right nominal
     InstrumentRuns runs;
     int32_t volEnvValue;    // 16.16
@@ -130,12 +131,19 @@ struct Channel {
     int32_t envPanning;     // 0..64, 32 centre
     int32_t notePeriod;
     uint32_t sampleOffset;  // frames
-    int32_t portaTarget;
+    int32_t portaTarget;  // 0: no note has set a target yet
+    // Set when a tone portamento reaches its target from a higher period;
+    // the next slides then raise the period, so from a higher period they
+    // land on the target at once. A new target clears it.
+    uint8_t portaRaisesPeriod;
+    uint8_t glissando;  // E3x: the slide sounds in semitone steps
     uint8_t loopCount;
     int32_t loopRow;
     uint8_t realNote;
+    int8_t finetune;  // of the last note: its sample's, or the E5x beside it
     uint8_t lastEffect;
-    uint8_t portaMemory;
+    uint8_t portaMemory;      // 1xx
+    uint8_t portaDownMemory;  // 2xx
     uint8_t extraFineDownMemory;
     uint8_t extraFineUpMemory;
     uint8_t volSlideMemory;
@@ -149,11 +157,14 @@ struct Channel {
     uint8_t tremPos;
     uint8_t tremSpeed;
     int8_t tremDepth;
-    uint8_t tremorCount;
+    uint8_t tremorCount;  // bit 7: the tremor's sounding phase; bits 0-6: its ticks left
     uint8_t tremorOn;
     uint8_t tremorOff;
+    uint8_t tremorSilenced;  // the tremor's off phase silenced the channel until the volume is set
+    uint8_t retrigCount;     // ticks counted towards the next multi retrig
     uint8_t waveControl;  // vibrato control bits 0-3, tremolo control bits 4-7
-    int8_t fineVolSlideMemory;
+    uint8_t fineVolUpMemory;
+    uint8_t fineVolDownMemory;
     uint8_t finePortaUpMemory;
     uint8_t finePortaDownMemory;
 };
@@ -212,6 +223,9 @@ struct Song {
     int32_t patternDelay;
     int32_t nextOrder;  // -1 none
     int32_t nextRow;    // -1 none
+    // The row the next pattern starts at when this one ends without a jump:
+    // 0, or the row a pattern loop last jumped back to.
+    int32_t nextPatternRow;
     uint8_t globalVolumeSlideMemory;
 };
 

@@ -5,6 +5,7 @@
 
 #include "play/player_state.h"
 #include "play/voice_update.h"
+#include "play/xm_format.h"
 
 namespace modplayer {
 
@@ -54,15 +55,22 @@ int32_t AutoVibratoWave(uint8_t type, int32_t phase) {
     }
 }
 
-// The sweep fades the vibrato in over `vibratoSweep` ticks after a note start.
+// The sweep raises the amplitude by the depth over `vibratoSweep` on every
+// tick after a note start, before the tick uses it, up to the full depth;
+// without a sweep the full depth applies at once. The phase moves on before
+// the wave is read, and the wave raises the pitch in both frequency modes
+// (it is taken off the period). Pinned against libopenmpt by the fixtures
+// AutoVibratoAdvancesBeforeItIsRead, AutoVibratoInAmigaMode and AutoVibratoSweep.
 void ApplyAutoVibrato(Channel& channel, const Instrument& instrument) {
-    const int32_t phase = channel.runs.autoVibPos & 255;
-    int64_t amount = instrument.vibratoDepth * AutoVibratoWave(instrument.vibratoType, phase);
-    if (instrument.vibratoSweep != 0)
-        amount = static_cast<int64_t>(channel.runs.autoVibSweep) * amount / instrument.vibratoSweep;
-    channel.periodOffset += static_cast<int32_t>(amount >> 6);
-    channel.runs.autoVibSweep = std::min<int32_t>(channel.runs.autoVibSweep + 1, instrument.vibratoSweep);
-    channel.runs.autoVibPos = (phase + instrument.vibratoRate) & 255;
+    const int32_t phase = (channel.runs.autoVibPos + instrument.vibratoRate) & 255;
+    channel.runs.autoVibPos = phase;
+    const int32_t full = instrument.vibratoDepth << 8;
+    if (instrument.vibratoSweep == 0)
+        channel.runs.autoVibAmplitude = full;
+    else
+        channel.runs.autoVibAmplitude = std::min(channel.runs.autoVibAmplitude + full / instrument.vibratoSweep, full);
+    const int64_t amount = int64_t{channel.runs.autoVibAmplitude} * AutoVibratoWave(instrument.vibratoType, phase);
+    channel.periodOffset -= static_cast<int32_t>(amount >> 14);
     channel.updateFlags |= kUpdatePeriod;
 }
 
@@ -93,6 +101,8 @@ void StartNote(Channel& channel, Sample& sample) {
     voice.rampFramesLeft = 0;
     voice.backward = 0;
     voice.position = static_cast<int32_t>(voice.startOffset);
+    // A start at or past the sample's end plays nothing.
+    if (voice.startOffset != 0 && voice.startOffset >= sample.loopStart + sample.loopLength) voice.sample = nullptr;
     voice.startOffset = 0;
 }
 
@@ -105,41 +115,45 @@ void SetTargets(Voice& voice) {
 // first keeps the product inside 64 bits and changes no clamped result, as
 // the other factor is 0 or at least 1 in size. The envelope and fadeout are
 // held to their nominal ranges, so envelope levels above 64 cannot push the
-// voice beyond full volume.
-void UpdateVolume(const Channel& channel, Voice& voice) {
+// voice beyond full volume. An instrument without a volume envelope plays at
+// full envelope volume, whatever envelope the channel's last instrument left
+// (test: InstrumentAlone ResetsThePlayingInstrumentAndTheNextNoteTakesTheNewOne).
+void UpdateVolume(const Channel& channel, const Instrument& instrument, Voice& voice) {
     constexpr int64_t kFullScale = 255 * 64 * 64;
-    const int64_t volume = std::clamp<int64_t>(static_cast<int64_t>(channel.volume) + channel.volumeOffset,
-                                               -kFullScale, kFullScale);
+    const int64_t sounding = channel.tremorSilenced ? 0 : static_cast<int64_t>(channel.volume) + channel.volumeOffset;
+    const int64_t volume = std::clamp<int64_t>(sounding, -kFullScale, kFullScale);
     const int64_t global = std::clamp<int64_t>(song.globalVolume, -kFullScale, kFullScale);
     const int64_t scaled = std::clamp<int64_t>(volume * 255 * global, 0, kFullScale);
-    const int64_t envelope = std::clamp<int32_t>(channel.envVolume, 0, 64);
+    const int64_t envelope =
+        (instrument.volumeEnvelopeFlags & xm::envelopeOn) ? std::clamp<int32_t>(channel.envVolume, 0, 64) : 64;
     const int64_t fadeout = std::clamp<int32_t>(channel.fadeoutVolume, 0, 65536);
     voice.volume = static_cast<uint32_t>((scaled * envelope * fadeout) >> 35);
     SetTargets(voice);
 }
 
 // The envelope swings the panning at most as far as the nearer edge allows,
-// in steps of 32.
-void UpdatePanning(const Channel& channel, Voice& voice) {
+// in steps of 32; without a panning envelope it stays in the centre.
+void UpdatePanning(const Channel& channel, const Instrument& instrument, Voice& voice) {
     const int64_t panning = channel.panning;
+    const int64_t envelope = (instrument.panningEnvelopeFlags & xm::envelopeOn) ? channel.envPanning : 32;
     const int64_t reach = (128 - std::abs(panning - 128)) >> 5;
-    const int64_t swung = panning + (static_cast<int64_t>(channel.envPanning) - 32) * reach;
+    const int64_t swung = panning + (envelope - 32) * reach;
     voice.panning = static_cast<uint32_t>(std::clamp<int64_t>(swung, 0, 255));
     SetTargets(voice);
 }
 
-// In linear mode a positive period offset raises the pitch.
-uint32_t LinearFrequency(const Channel& channel) {
-    const int64_t units = 4608 - static_cast<int64_t>(channel.period) + channel.periodOffset;
+uint32_t LinearFrequency(int64_t period) {
+    const int64_t units = 4608 - period;
     const double frequency = std::nearbyint(8363.0 * std::exp2(static_cast<double>(units) * kPeriodUnit));
     return static_cast<uint32_t>(std::clamp(frequency, 0.0, 4294967295.0));
 }
 
+// The offset is part of the period in both frequency modes.
 uint32_t Frequency(const Channel& channel) {
-    const int64_t sum = static_cast<int64_t>(channel.period) + channel.periodOffset;
-    if (sum <= 0) return kLowestFrequency;
-    if (song.flags & xm::kLinearFrequencies) return LinearFrequency(channel);
-    return static_cast<uint32_t>(kAmigaClock / static_cast<uint64_t>(sum));
+    const int64_t period = static_cast<int64_t>(channel.period) + channel.periodOffset;
+    if (period <= 0) return kLowestFrequency;
+    if (song.flags & xm::kLinearFrequencies) return LinearFrequency(period);
+    return static_cast<uint32_t>(kAmigaClock / static_cast<uint64_t>(period));
 }
 
 void UpdatePitch(const Channel& channel, Voice& voice) {
@@ -155,8 +169,8 @@ void UpdateVoice(Channel& channel, Sample& sample, const Instrument& instrument)
     ApplyAutoVibrato(channel, instrument);
     if (channel.updateFlags & kUpdateTrigger) StartNote(channel, sample);
     Voice& voice = *channel.voice;
-    if (channel.updateFlags & kUpdateVolume) UpdateVolume(channel, voice);
-    if (channel.updateFlags & kUpdatePanning) UpdatePanning(channel, voice);
+    if (channel.updateFlags & kUpdateVolume) UpdateVolume(channel, instrument, voice);
+    if (channel.updateFlags & kUpdatePanning) UpdatePanning(channel, instrument, voice);
     if (channel.updateFlags & kUpdatePeriod) UpdatePitch(channel, voice);
 }
 

@@ -2,6 +2,8 @@
 
 #include "play/modulators.h"
 #include "play/volume_column.h"
+
+#include "play/channel_volume.h"
 #include "play/wrap32.h"
 
 namespace modplayer {
@@ -20,11 +22,11 @@ void SlidePanning(Channel& channel, int32_t amount) {
     channel.updateFlags |= kUpdatePanning;
 }
 
-// The note of the cell becomes the target instead of being started.
+// The note of the cell (if any) has become the target instead of starting.
 void SetUpTonePorta(Channel& channel, uint8_t speed) {
     if (speed != 0) channel.tonePortaSpeed = static_cast<uint8_t>(16 * speed);
-    channel.portaTarget = channel.notePeriod;
     channel.updateFlags &= static_cast<uint8_t>(~kUpdateTrigger);
+    GlissandoHold(channel);
 }
 
 }  // namespace
@@ -33,49 +35,48 @@ bool VolumeColumnSlidesToNote(uint8_t volumeCommand) {
     return volumeCommand >> 4 == VolumeCommand::tonePortamentoSpeed;
 }
 
-// Every channel has kUpdateVolume on its row tick already, so the volume actions
-// here add no flag.
+// The plain volume and panning slides wait for the ticks after the row tick
+// (test: VolumeSlides VolumeColumnSlidesWaitForTheSecondTick); the fine slides
+// act on the row tick only. Volumes stay within 0..64.
 void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     if (SetsVolume(volumeCommand)) {
-        channel.volume = volumeCommand - xm::kSetVolumeFirst;
+        SetChannelVolume(channel, volumeCommand - xm::kSetVolumeFirst);
         return;
     }
     switch (volumeCommand >> 4) {
-        case VolumeCommand::volumeSlideDown:
-        case VolumeCommand::fineVolumeDown: AddWrapping(channel.volume, -y); break;
-        case VolumeCommand::volumeSlideUp:
-        case VolumeCommand::fineVolumeUp: AddWrapping(channel.volume, y); break;
-        case VolumeCommand::vibratoSpeed: channel.vibSpeed = y; break;
-        case VolumeCommand::vibratoDepth: channel.vibDepth = static_cast<int8_t>(y); break;
+        case VolumeCommand::fineVolumeDown: SetChannelVolume(channel, int64_t{channel.volume} - y); break;
+        case VolumeCommand::fineVolumeUp: SetChannelVolume(channel, int64_t{channel.volume} + y); break;
+        // A 0 keeps the speed or depth in memory.
+        case VolumeCommand::vibratoSpeed:
+            if (y != 0) channel.vibSpeed = y;
+            break;
+        case VolumeCommand::vibratoDepth:
+            if (y != 0) channel.vibDepth = static_cast<int8_t>(y);
+            VibratoHold(channel);
+            break;
         case VolumeCommand::panningSet:
             channel.panning = 16 * y;
             channel.updateFlags |= kUpdatePanning;
             break;
-        case VolumeCommand::panningSlideLeft: SlidePanning(channel, -y); break;
-        case VolumeCommand::panningSlideRight: SlidePanning(channel, y); break;
         case VolumeCommand::tonePortamentoSpeed: SetUpTonePorta(channel, y); break;
         default: break;
     }
 }
 
+void VolumeColumnDelayedStart(Channel& channel, uint8_t volumeCommand) {
+    if (SetsVolume(volumeCommand) || (volumeCommand >> 4) == VolumeCommand::panningSet) VolumeColumnRow(channel, volumeCommand);
+}
+
 // Only the plain slides, the vibrato and the tone portamento go on after the
-// row tick; the fine slides act once.
+// row tick; the fine slides act once. The vibrato steps with the depth its
+// row tick set.
 void VolumeColumnTick(Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     switch (volumeCommand >> 4) {
-        case VolumeCommand::volumeSlideDown:
-            AddWrapping(channel.volume, -y);
-            channel.updateFlags |= kUpdateVolume;
-            break;
-        case VolumeCommand::volumeSlideUp:
-            AddWrapping(channel.volume, y);
-            channel.updateFlags |= kUpdateVolume;
-            break;
-        case VolumeCommand::vibratoDepth:
-            channel.vibDepth = static_cast<int8_t>(y);
-            VibratoStep(channel);
-            break;
+        case VolumeCommand::volumeSlideDown: SetChannelVolume(channel, int64_t{channel.volume} - y); break;
+        case VolumeCommand::volumeSlideUp: SetChannelVolume(channel, int64_t{channel.volume} + y); break;
+        case VolumeCommand::vibratoDepth: VibratoStep(channel); break;
         case VolumeCommand::panningSlideLeft: SlidePanning(channel, -y); break;
         case VolumeCommand::panningSlideRight: SlidePanning(channel, y); break;
         case VolumeCommand::tonePortamentoSpeed: TonePortaStep(channel); break;

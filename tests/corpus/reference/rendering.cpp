@@ -15,6 +15,7 @@ RenderingBuilder StartRendering(const RenderSpan& span) {
 static void AddToEnvelope(RenderingBuilder& builder, const int16_t* frames, uint32_t frameCount) {
     for (uint32_t i = 0; i < frameCount; ++i) {
         double mid = (double(frames[2 * i]) + double(frames[2 * i + 1])) / 2;
+        builder.rendering.mid.push_back(int16_t(mid));
         builder.envelopeSquares += mid * mid;
         if (++builder.envelopeFilled < kEnvelopeFrames) continue;
         builder.rendering.envelope.push_back(std::sqrt(builder.envelopeSquares / kEnvelopeFrames));
@@ -48,6 +49,7 @@ void EndPass(RenderingBuilder& builder, uint64_t passFrames) {
     rendering.passFrames = passFrames;
     rendering.blockPositions.resize(std::min<uint64_t>(rendering.blockPositions.size(), passFrames / kBlockFrames));
     rendering.envelope.resize(std::min<uint64_t>(rendering.envelope.size(), passFrames / kEnvelopeFrames));
+    rendering.mid.resize(std::min<uint64_t>(rendering.mid.size(), passFrames));
 }
 
 }  // namespace reference

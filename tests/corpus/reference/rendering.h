@@ -27,6 +27,9 @@ struct Rendering {
     // RMS of the mid channel (L + R) / 2 over consecutive kEnvelopeFrames
     // windows, in the same range.
     std::vector<double> envelope;
+    // The mid channel itself, frame by frame, in the same range: the pitch
+    // comparison reads its spectra.
+    std::vector<int16_t> mid;
     uint64_t renderedFrames = 0;  // frames rendered in all
     uint64_t passFrames = 0;      // frames of one pass, valid when passEnded
     bool passEnded = false;

@@ -869,14 +869,14 @@ std::vector<HostileCase> VolumeCases() {
                          return Write(m);
                      },
                      true, Plan{150, SetInChannels(&Channel::volume, kMax32 - 10)}});
-    // Every volume code of the multi retrig, on every tick. Doubling a
-    // power of two wraps to the lowest value, and doubling that to 0.
+    // Every volume code of the multi retrig, on every tick; the volume stays
+    // within 0..64, so doubling ends at 64.
     for (uint8_t code = 1; code < 16; ++code) {
         cases.push_back({"MultiRetrigVolumeCode" + std::to_string(code),
                          [code] { return Write(Repeating({0, 0, 0, kMultiRetrig, static_cast<uint8_t>(code << 4 | 1)})); },
                          true, {}, [code](const Rendering&) {
                              if (code == 15) {
-                                 EXPECT_EQ(song.channels[0].volume, 0);
+                                 EXPECT_EQ(song.channels[0].volume, 64);
                              }
                          }});
     }

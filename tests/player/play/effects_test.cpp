@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "play/effects.h"
+#include "play/envelope.h"
 #include "play/player_state.h"
 #include "play/song.h"
 #include "play/voice_update.h"
@@ -68,7 +69,6 @@ protected:
         s.panning = 200;
         instrument = Instrument{};
         positionJumpSeen = false;
-        remembered = {};
     }
 
     Sample& sample() { return sampleBuffer.get(); }
@@ -78,7 +78,6 @@ protected:
     // instrument) reduced to a linear period and relative note 0.
     void RowTick(Channel& ch, const NoteCell& cell) {
         song.tick = 0;
-        remembered = {ch.period, ch.volume, ch.panning};
         ch.volumeOffset = 0;
         ch.periodOffset = 0;
         ch.updateFlags = kUpdatePeriod | kUpdateVolume;
@@ -88,6 +87,7 @@ protected:
             ch.realNote = cell.note - 1;
             ch.notePeriod = LinearPeriod(cell.note);
             if (!portamento) ch.period = ch.notePeriod;
+            if (portamento) ch.portaTarget = ch.notePeriod;
             ch.updateFlags |= kUpdateTrigger;
         }
         if (cell.instrument != 0) {
@@ -157,7 +157,9 @@ TEST_F(Effects, VolumeSlideMemoryIsSharedByASlideFiveAndSix) {
     }
 }
 
-TEST_F(Effects, VolumeSlideIsUnclampedSoASlideBackMustUndoTheExcess) {
+// Every step stays within 0..64: a slide up at 64 changes nothing, and the
+// slide back is heard at once.
+TEST_F(Effects, VolumeSlideStaysWithin0To64) {
     channel().volume = 64;
     std::vector<int32_t> volumes;
     std::vector<uint8_t> flags;
@@ -167,7 +169,8 @@ TEST_F(Effects, VolumeSlideIsUnclampedSoASlideBackMustUndoTheExcess) {
     };
     PlayRow(Fx(volumeSlide, 0x10), record);
     PlayRow(Fx(volumeSlide, 0x01), record);
-    EXPECT_EQ(volumes, (std::vector<int32_t>{64, 65, 66, 67, 68, 69, 69, 68, 67, 66, 65, 64}));
+    PlayRow(Fx(volumeSlide, 0x0F), record);
+    EXPECT_EQ(volumes, (std::vector<int32_t>{64, 64, 64, 64, 64, 64, 64, 63, 62, 61, 60, 59, 59, 44, 29, 14, 0, 0}));
     for (int tick : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}) EXPECT_EQ(flags[tick], kUpdateVolume);
 }
 
@@ -177,17 +180,18 @@ TEST_F(Effects, VolumeSlideHighNibbleWins) {
     EXPECT_EQ(channel().volume, 46);
 }
 
-TEST_F(Effects, FineVolumeSlidesShareOneSignedMemory) {
+TEST_F(Effects, FineVolumeSlidesKeepTheirOwnMemories) {
     struct Case {
         uint8_t first, second;
         int32_t afterFirst, afterSecond;
     };
     const Case cases[] = {
         {0xA3, 0xA0, 43, 46},  // EA3 then EA0: up 3 twice
-        {0xB2, 0xA0, 38, 36},  // EB2 then EA0: down 2 twice
+        {0xB2, 0xA0, 38, 38},  // EB2 then EA0: EA has no memory yet
         {0xB2, 0xB0, 38, 36},
-        {0xA3, 0xB0, 43, 46},
+        {0xA3, 0xB0, 43, 43},
         {0xA0, 0xB0, 40, 40},  // no memory yet
+        {0xAF, 0xAF, 55, 64},  // within 0..64
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "E" << int(c.first) << " E" << int(c.second));
@@ -199,9 +203,9 @@ TEST_F(Effects, FineVolumeSlidesShareOneSignedMemory) {
     }
 }
 
-TEST_F(Effects, SetVolumeIsNotLimitedTo64) {
+TEST_F(Effects, SetVolumeIsLimitedTo64) {
     RowTick(channel(), Fx(setVolume, 0xFF));
-    EXPECT_EQ(channel().volume, 255);
+    EXPECT_EQ(channel().volume, 64);
     RowTick(channel(), Fx(setVolume, 0x00));
     EXPECT_EQ(channel().volume, 0);
 }
@@ -227,17 +231,17 @@ TEST_F(Effects, NoteCutActsOnlyOnItsTick) {
 
 // --- Global volume, speed and tempo ----------------------------------------
 
-TEST_F(Effects, GlobalVolumeAbove64IsClampedOnlyByTheVoiceUpdate) {
+TEST_F(Effects, GlobalVolumeIsSetToAtMost64) {
     channel().volume = 64;
     RowTick(channel(), Fx(globalVolume, 0x80));
-    EXPECT_EQ(song.globalVolume, 128);
+    EXPECT_EQ(song.globalVolume, 64);
     UpdateVoice(channel(), sample(), instrument);
     EXPECT_EQ(channel().voice->volume, 127u);
 }
 
-TEST_F(Effects, GlobalVolumeIsSetAndSlidWithoutLimits) {
+TEST_F(Effects, GlobalVolumeIsSlidWithoutLimits) {
     RowTick(channel(), Fx(globalVolume, 0xFF));
-    EXPECT_EQ(song.globalVolume, 255);
+    EXPECT_EQ(song.globalVolume, 64);
 
     song.globalVolume = 4;
     song.speed = 4;
@@ -271,7 +275,7 @@ TEST_F(Effects, SpeedBelow0x20AndTempoFrom0x20) {
 
 // --- Pitch ------------------------------------------------------------------
 
-TEST_F(Effects, PortamentosShareTheirMemoryAndKeepThePeriodPositive) {
+TEST_F(Effects, PortamentosKeepTheirOwnMemoriesAndThePeriodPositive) {
     struct Case {
         uint8_t effect, param, memory;
         int32_t period, expected;
@@ -288,14 +292,17 @@ TEST_F(Effects, PortamentosShareTheirMemoryAndKeepThePeriodPositive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.effect) << " " << int(c.param) << " from " << c.period);
         SetUp();
-        channel().portaMemory = c.memory;
+        (c.effect == portaUp ? channel().portaMemory : channel().portaDownMemory) = c.memory;
+        (c.effect == portaUp ? channel().portaDownMemory : channel().portaMemory) = 9;
         channel().period = c.period;
         RowTick(channel(), Fx(c.effect, c.param));
         EXPECT_EQ(channel().period, c.period);  // the row tick only remembers
+        // A vibrato of the volume column on the same tick stays on the slid
+        // period (the fixture VolumeColumnVibratoBesideAPortamento).
         channel().periodOffset = 7;
         EffectTick(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
         EXPECT_EQ(channel().period, c.expected);
-        EXPECT_EQ(channel().periodOffset, 0);
+        EXPECT_EQ(channel().periodOffset, 7);
         EXPECT_TRUE(channel().updateFlags & kUpdatePeriod);
     }
 }
@@ -334,15 +341,18 @@ TEST_F(Effects, FinePortamentosDoNotLimitThePeriod) {
     EXPECT_EQ(channel().period, -65);
 }
 
-TEST_F(Effects, ArpeggioCyclesWithTheTickInBothFrequencyModes) {
+// The table is read backwards from the speed: at speed 6 the ticks play
+// base, +y, +x, base, +y, +x. Pinned against libopenmpt by the fixture
+// ArpeggioCountsDownFromTheSpeed.
+TEST_F(Effects, ArpeggioCountsDownFromTheSpeedInBothFrequencyModes) {
     struct Case {
         uint16_t flags;
         uint8_t realNote, param;
         std::vector<int32_t> offsets;  // ticks 0..5
     };
     const Case cases[] = {
-        {xm::kLinearFrequencies, 48, 0x37, {0, 192, 448, 0, 192, 448}},
-        {0, 48, 0x37, {0, 1440 - 1712, 1143 - 1712, 0, 1440 - 1712, 1143 - 1712}},
+        {xm::kLinearFrequencies, 48, 0x37, {0, -448, -192, 0, -448, -192}},
+        {0, 48, 0x37, {0, 1143 - 1712, 1440 - 1712, 0, 1143 - 1712, 1440 - 1712}},
         // The note is read unsigned: 250 lies far above any audible period.
         {0, 250, 0x37, {0, 0, 0, 0, 0, 0}},
         {xm::kLinearFrequencies, 48, 0x00, {0, 0, 0, 0, 0, 0}},
@@ -366,12 +376,51 @@ TEST_F(Effects, ArpeggioCyclesWithTheTickInBothFrequencyModes) {
     }
 }
 
-TEST_F(Effects, ArpeggioCarriesOnThroughAPatternDelay) {
-    song.speed = 2;
+// Each repeat of a delayed row reads the table afresh, from the speed itself
+// on its first tick (the fixture ArpeggioStartsOverInEachRepeatOfADelayedRow).
+TEST_F(Effects, ArpeggioStartsOverInEachRepeatOfADelayedRow) {
+    song.speed = 4;
     song.patternDelay = 4;
     std::vector<int32_t> offsets;
     PlayRow(Fx(arpeggio, 0x12), [&](int) { offsets.push_back(channel().periodOffset); });
-    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 64, 128, 0, 64, 128}));
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 0, -128, -64, -64, 0, -128, -64}));
+}
+
+// Past index 15 the table gives the base note once, then +y: at speed 20 the
+// ticks 1 to 3 (indexes 19 to 17) play +y, tick 4 the base note, and from
+// tick 5 (index 15) on the cycle base, +y, +x (the fixture ArpeggioPastTheTableEnd).
+TEST_F(Effects, ArpeggioPastTheTableEnd) {
+    song.speed = 20;
+    std::vector<int32_t> offsets;
+    PlayRow(Fx(arpeggio, 0x47), [&](int) { offsets.push_back(channel().periodOffset); });
+    EXPECT_EQ(std::vector<int32_t>(offsets.begin(), offsets.begin() + 8),
+              (std::vector<int32_t>{0, -448, -448, -448, 0, 0, -448, -256}));
+}
+
+// With linear frequencies the arpeggio starts from the semitone nearest the
+// slid period and stops at the note above B-7 (the fixtures
+// ArpeggioAfterASlideStaysOnSemitones and ArpeggioStopsAtTheTopNote).
+TEST_F(Effects, ArpeggioPlaysOnTheSemitoneGridUpToItsTopNote) {
+    struct Case {
+        int32_t period;
+        int8_t finetune;
+        uint8_t param;
+        int32_t offset;  // on tick 2 of speed 6: +x
+    };
+    const Case cases[] = {
+        {4608 - 60, 0, 0x40, 4608 - 64 - 256 - (4608 - 60)},  // nearer to C#4 than to C-4
+        {4608 - 20, 0, 0x40, 4608 - 256 - (4608 - 20)},
+        {4608 + 12, -24, 0x10, 4608 + 12 - 64 - (4608 + 12)},  // the finetune's own grid
+        {7680 - 64 * 93, 0, 0xC0, 7680 - 64 * 96 - (7680 - 64 * 93)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "period " << c.period << " param " << std::hex << int(c.param));
+        SetUp();
+        channel().period = c.period;
+        channel().finetune = c.finetune;
+        OtherTick(channel(), Fx(arpeggio, c.param), 2);
+        EXPECT_EQ(channel().periodOffset, c.offset);
+    }
 }
 
 TEST_F(Effects, TonePortamentoAimsAtTheNewNoteWithoutRestartingIt) {
@@ -419,6 +468,36 @@ TEST_F(Effects, VibratoAndTremoloSettingsKeepZeroNibbles) {
     EXPECT_TRUE(channel().updateFlags & kUpdateVolume);
 }
 
+// The row tick bends the pitch by the vibrato's current position without
+// moving on; every other tick takes the parameter's nonzero nibbles again and
+// steps. Pinned against libopenmpt by the fixtures VibratoSwingsTwoSemitonesDownFirst
+// and VibratoTakesItsParameterAgainOnEveryTick.
+TEST_F(Effects, VibratoHoldsOnTheRowTickAndTakesItsParameterOnTheOthers) {
+    channel().vibPos = 8;
+    channel().vibSpeed = 2;
+    channel().vibDepth = 4;
+    RowTick(channel(), Fx(vibrato, 0x00));
+    EXPECT_EQ(channel().vibPos, 8);
+    EXPECT_EQ(channel().periodOffset, 180 * 4 >> 5);
+    channel().vibSpeed = 9;  // as a volume-column speed on the same row would
+    OtherTick(channel(), Fx(vibrato, 0x3F), 1);
+    EXPECT_EQ(channel().periodOffset, 180 * 15 >> 5);
+    EXPECT_EQ(channel().vibPos, 11);
+    EXPECT_TRUE(channel().updateFlags & kUpdatePeriod);
+    RowTick(channel(), Fx(vibratoSlide, 0x01));
+    EXPECT_EQ(channel().vibPos, 11);
+    EXPECT_EQ(channel().periodOffset, 224 * 15 >> 5);
+    OtherTick(channel(), Fx(vibratoSlide, 0x01), 1);
+    EXPECT_EQ(channel().vibPos, 14);
+}
+
+TEST_F(Effects, GlissandoControlSwitchesOnWithANonzeroNibble) {
+    RowTick(channel(), Fx(extended, 0x31));
+    EXPECT_EQ(channel().glissando, 1);
+    RowTick(channel(), Fx(extended, 0x30));
+    EXPECT_EQ(channel().glissando, 0);
+}
+
 TEST_F(Effects, WaveControlsSetTheirOwnNibble) {
     channel().waveControl = 0x21;
     RowTick(channel(), Fx(extended, 0x46));
@@ -427,16 +506,16 @@ TEST_F(Effects, WaveControlsSetTheirOwnNibble) {
     EXPECT_EQ(channel().waveControl, 0xF6);
 }
 
-TEST_F(Effects, SetFinetuneWritesTheRawNibbleIntoTheSharedSample) {
+// E5x tunes only the note beside it (the sequencer reads it with the note);
+// the effect itself changes nothing, least of all the shared sample.
+TEST_F(Effects, SetFinetuneLeavesTheSampleAndTheChannelAlone) {
     sample().finetune = -100;
-    RowTick(channels[2], Fx(extended, 0x58));
-    EXPECT_EQ(sample().finetune, 8);
-    RowTick(channels[1], Fx(extended, 0x5F));
-    EXPECT_EQ(sample().finetune, 15);
-}
-
-TEST_F(Effects, SetFinetuneLeavesTheEmptySampleAlone) {
-    EffectRow(ContextOf(channel(), Fx(extended, 0x58), emptySample, instrument));
+    channel().finetune = 20;
+    RowTick(channel(), Fx(extended, 0x58));
+    EXPECT_EQ(sample().finetune, -100);
+    EXPECT_EQ(channel().finetune, 20);
+    EXPECT_EQ(channel().period, 4608);
+    EffectRow(ContextOf(channel(), Fx(extended, 0x5F), emptySample, instrument));
     EXPECT_EQ(emptySample.finetune, 0);
 }
 
@@ -514,7 +593,8 @@ TEST_F(Effects, SampleOffsetInsideTheSampleWaitsForTheNextStart) {
     }
 }
 
-TEST_F(Effects, SampleOffsetAtOrPastTheLoopEndCancelsTheNoteAndRewinds) {
+// At or past the sample's end (its loop's end) the note starts silent.
+TEST_F(Effects, SampleOffsetAtOrPastTheEndStartsTheNoteSilent) {
     struct Case {
         uint32_t length, loopStart, loopLength;
         uint8_t param;
@@ -530,41 +610,41 @@ TEST_F(Effects, SampleOffsetAtOrPastTheLoopEndCancelsTheNoteAndRewinds) {
         sample().length = c.length;
         sample().loopStart = c.loopStart;
         sample().loopLength = c.loopLength;
-        Voice& voice = *channel().voice;
-        voice.position = 1234;
-        voice.positionFraction = 77;
-        voice.startOffset = 99;
+        channel().voice->sample = &sample();
         RowTick(channel(), NoteCell{49, 0, 0, sampleOffset, c.param});
-        EXPECT_FALSE(channel().updateFlags & kUpdateTrigger);
-        EXPECT_EQ(voice.position, 0);
-        EXPECT_EQ(voice.positionFraction, 0u);
-        EXPECT_EQ(voice.startOffset, 0u);
+        EXPECT_TRUE(channel().updateFlags & kUpdateTrigger);
         EXPECT_EQ(channel().sampleOffset, 256u * c.param);
+        UpdateVoice(channel(), sample(), instrument);
+        EXPECT_EQ(channel().voice->sample, nullptr);
+        EXPECT_EQ(channel().voice->startOffset, 0u);
     }
 }
 
-// The offset waits in the voice; the voice update moves it into the play
-// position when the next note starts.
-TEST_F(Effects, SampleOffsetWithoutANoteStartsTheNextNoteThere) {
+// Without a note in its cell, or under a tone portamento, 9xx does nothing,
+// its memory included; every other note starts at the sample's beginning.
+TEST_F(Effects, SampleOffsetOnlyForTheNoteOfItsCell) {
     sample().length = 0x10000;
     sample().loopLength = 0x10000;
     Sample* playing = &sample();
     channel().voice->sample = playing;
     channel().voice->position = 500;
+    channel().sampleOffset = 0x100;
     PlayRow(NoteCell{0, 0, 0, sampleOffset, 0x80});
     EXPECT_EQ(channel().voice->position, 500);
+    EXPECT_EQ(channel().voice->startOffset, 0u);
+    EXPECT_EQ(channel().sampleOffset, 0x100u);
 
-    PlayRow(Fx(volumeSlide, 0x01));
     RowTick(channel(), NoteCell{49, 0, 0, 0, 0});
     UpdateVoice(channel(), sample(), instrument);
     EXPECT_EQ(channel().voice->sample, playing);
-    EXPECT_EQ(channel().voice->position, 0x8000);
-    EXPECT_EQ(channel().voice->startOffset, 0u);
+    EXPECT_EQ(channel().voice->position, 0);
 }
 
 // --- Retrigger and tremor ---------------------------------------------------
 
-TEST_F(Effects, MultiRetrigRestartsOnMultiplesOfItsInterval) {
+// The count runs over every tick, the row tick included (its volume column
+// is empty here), and restarts the note when it reaches the interval.
+TEST_F(Effects, MultiRetrigRestartsWhenItsCountReachesTheInterval) {
     struct Case {
         uint8_t param;
         uint8_t code, interval;  // memories before the row
@@ -572,10 +652,11 @@ TEST_F(Effects, MultiRetrigRestartsOnMultiplesOfItsInterval) {
         std::vector<int32_t> volumes;  // ticks 0..5
     };
     const Case cases[] = {
-        {0x81, 0, 0, {1, 2, 3, 4, 5}, {40, 40, 40, 40, 40, 40}},
-        {0x14, 0, 0, {4}, {40, 40, 40, 40, 39, 39}},
-        {0x00, 1, 4, {4}, {40, 40, 40, 40, 39, 39}},
-        {0x02, 0, 0, {2, 4}, {40, 40, 40, 40, 40, 40}},
+        {0x81, 0, 0, {0, 1, 2, 3, 4, 5}, {40, 40, 40, 40, 40, 40}},
+        {0x14, 0, 0, {3}, {40, 40, 40, 39, 39, 39}},
+        {0x00, 1, 4, {3}, {40, 40, 40, 39, 39, 39}},
+        {0x02, 0, 0, {1, 3, 5}, {40, 40, 40, 40, 40, 40}},
+        {0x10, 0, 2, {1, 3, 5}, {40, 39, 39, 38, 38, 37}},
         {0x97, 0, 0, {}, {40, 40, 40, 40, 40, 40}},
         {0x00, 0, 0, {}, {40, 40, 40, 40, 40, 40}},
     };
@@ -596,23 +677,35 @@ TEST_F(Effects, MultiRetrigRestartsOnMultiplesOfItsInterval) {
 }
 
 TEST_F(Effects, MultiRetrigVolumeTable) {
-    // New volume for codes 0..15 from 40 and from -5 (rounding of the
-    // fractions: 6 truncates toward zero, 7 and 14 round down).
-    const int32_t from40[16] = {40, 39, 38, 36, 32, 24, 26, 20, 40, 41, 42, 44, 48, 56, 60, 80};
-    const int32_t fromMinus5[16] = {-5, -6, -7, -9, -13, -21, -3, -3, -5, -4, -3, -1, 3, 11, -8, -10};
+    // New volume for codes 0..15 from 40 and from 10, within 0..64.
+    const int32_t from40[16] = {40, 39, 38, 36, 32, 24, 25, 20, 40, 41, 42, 44, 48, 56, 60, 64};
+    const int32_t from10[16] = {10, 9, 8, 6, 2, 0, 6, 5, 10, 11, 12, 14, 18, 26, 15, 20};
     for (int code = 0; code < 16; ++code) {
-        for (auto [start, expected] : {std::pair{40, from40[code]}, std::pair{-5, fromMinus5[code]}}) {
+        for (auto [start, expected] : {std::pair{40, from40[code]}, std::pair{10, from10[code]}}) {
             SCOPED_TRACE(testing::Message() << "code " << code << " from " << start);
             SetUp();
             channel().volume = start;
-            NoteCell cell = Fx(multiRetrig, static_cast<uint8_t>(code << 4 | 1));
-            RowTick(channel(), cell);
-            OtherTick(channel(), cell, 1);
+            channel().retrigVolumeCode = static_cast<uint8_t>(code);
+            channel().retrigInterval = 1;
+            OtherTick(channel(), Fx(multiRetrig, 0x00), 1);
             EXPECT_EQ(channel().volume, expected);
             uint8_t flags = code == 0 ? kUpdateTrigger : kUpdateTrigger | kUpdateVolume;
             EXPECT_EQ(channel().updateFlags, flags);
         }
     }
+}
+
+// A volume or a panning in the cell's volume column is set again at every
+// restart.
+TEST_F(Effects, MultiRetrigSetsTheVolumeColumnAgain) {
+    channel().volume = 20;
+    channel().retrigVolumeCode = 15;
+    channel().retrigInterval = 1;
+    OtherTick(channel(), NoteCell{0, 0, 0x30, multiRetrig, 0x00}, 1);
+    EXPECT_EQ(channel().volume, 0x20);
+    OtherTick(channel(), NoteCell{0, 0, 0xC4, multiRetrig, 0x00}, 2);
+    EXPECT_EQ(channel().volume, 0x40);
+    EXPECT_EQ(channel().panning, 0x40);
 }
 
 TEST_F(Effects, RetriggerEveryYTicks) {
@@ -635,137 +728,45 @@ TEST_F(Effects, RetriggerEveryYTicks) {
     });
 }
 
+// On the ticks after the row tick the tremor counts its phase down: T21 sounds
+// for 3 ticks and is silent for 2, across rows; the row tick keeps what the
+// last tick left.
 TEST_F(Effects, TremorCycleCarriesAcrossRows) {
     song.speed = 3;
     std::string pattern;
-    auto record = [&](int) { pattern += channel().volumeOffset == -channel().volume ? 'S' : 'A'; };
+    auto record = [&](int) { pattern += channel().tremorSilenced ? 'S' : 'A'; };
     PlayRow(Fx(tremor, 0x21), record);
     PlayRow(Fx(tremor, 0x00), record);
     PlayRow(Fx(tremor, 0x00), record);
     PlayRow(Fx(tremor, 0x00), record);
-    EXPECT_EQ(pattern, "AAASSAAASSAA");
+    EXPECT_EQ(pattern, "AAAAASSSAAAA");
     EXPECT_EQ(channel().tremorOn, 2);
     EXPECT_EQ(channel().tremorOff, 1);
 }
 
-// --- Note delay -------------------------------------------------------------
+// The silence of an off phase stays until the volume is set. (libopenmpt
+// keeps it silent after a set volume too.)
+TEST_F(Effects, TremorSilenceEndsWhenTheVolumeIsSet) {
+    song.speed = 3;
+    PlayRow(Fx(tremor, 0x00));
+    channel().tremorOn = 0;
+    channel().tremorOff = 3;
+    PlayRow(Fx(tremor, 0x00));
+    ASSERT_TRUE(channel().tremorSilenced);
+    PlayRow(Fx(0x00, 0x00));
+    EXPECT_TRUE(channel().tremorSilenced);
+    RowTick(channel(), Fx(setVolume, 0x20));
+    EXPECT_FALSE(channel().tremorSilenced);
+}
 
-class NoteDelay : public Effects {
-protected:
-    void SetUp() override {
-        Effects::SetUp();
-        channel().period = 5000;
-        channel().volume = 30;
-        channel().panning = 60;
-    }
-    NoteCell Delayed(uint8_t y, uint8_t volumeCommand = 0) {
-        return NoteCell{49, 1, volumeCommand, extended, static_cast<uint8_t>(0xD0 | y)};
-    }
-};
-
-TEST_F(NoteDelay, HoldsTheOldNoteThenStartsTheNewOneOnTickY) {
-    struct Tick {
-        int32_t period, volume, panning;
-        uint8_t flags;
-    };
-    std::vector<Tick> ticks;
-    PlayRow(Delayed(3), [&](int tick) {
-        ticks.push_back({channel().period, channel().volume, channel().panning, channel().updateFlags});
-        if (tick == 0) {
-            EXPECT_EQ(channel().notePeriod, LinearPeriod(49));
-        }
+// E90 restarts the note on the row tick; E9y with y of 1 or more on the
+// ticks that are multiples of y.
+TEST_F(Effects, RetriggerZeroRestartsOnTheRowTick) {
+    std::vector<int> restarts;
+    PlayRow(Fx(extended, 0x90), [&](int tick) {
+        if (channel().updateFlags & kUpdateTrigger) restarts.push_back(tick);
     });
-    ASSERT_EQ(ticks.size(), 6u);
-    for (int tick : {0, 1, 2, 4, 5}) {
-        SCOPED_TRACE(tick);
-        EXPECT_EQ(ticks[tick].flags, 0);
-        EXPECT_EQ(ticks[tick].panning, 60);
-    }
-    for (int tick : {0, 1, 2}) {
-        EXPECT_EQ(ticks[tick].period, 5000);
-        EXPECT_EQ(ticks[tick].volume, 30);
-    }
-    EXPECT_EQ(ticks[3].period, LinearPeriod(49));
-    EXPECT_EQ(ticks[3].volume, 48);  // the sample's default
-    EXPECT_EQ(ticks[3].panning, 60);
-    EXPECT_EQ(ticks[3].flags, kUpdateTrigger | kUpdateVolume | kUpdatePeriod);
-    EXPECT_EQ(channel().fadeoutVolume, 65536);
-    EXPECT_EQ(channel().envVolume, 64);
-}
-
-TEST_F(NoteDelay, ZeroOrBeyondTheRowNeverStarts) {
-    for (uint8_t y : {0, 6, 15}) {
-        SCOPED_TRACE(int(y));
-        SetUp();
-        PlayRow(Delayed(y), [&](int) {
-            EXPECT_EQ(channel().updateFlags, 0);
-            EXPECT_EQ(channel().period, 5000);
-            EXPECT_EQ(channel().volume, 30);
-        });
-    }
-}
-
-TEST_F(NoteDelay, StartsWithinAPatternDelay) {
-    song.patternDelay = 6;
-    std::vector<int> starts;
-    PlayRow(Delayed(8), [&](int tick) {
-        if (channel().updateFlags & kUpdateTrigger) starts.push_back(tick);
-    });
-    EXPECT_EQ(starts, (std::vector<int>{8}));
-}
-
-TEST_F(NoteDelay, EnvelopeVolumeOfNineOrLessStartsSilent) {
-    struct Case {
-        int32_t envVolume, expected;
-    };
-    for (Case c : {Case{0, 0}, Case{1, 0}, Case{9, 0}, Case{10, 64}, Case{64, 64}}) {
-        SCOPED_TRACE(c.envVolume);
-        SetUp();
-        NoteCell cell = Delayed(2);
-        RowTick(channel(), cell);
-        OtherTick(channel(), cell, 1);
-        channel().envVolume = c.envVolume;
-        OtherTick(channel(), cell, 2);
-        EXPECT_EQ(channel().envVolume, c.expected);
-    }
-}
-
-TEST_F(NoteDelay, RestartsTheEnvelopesAndTheOscillatorsTheirControlsAllow) {
-    struct Case {
-        uint8_t waveControl, vibPos, tremPos;
-    };
-    for (Case c : {Case{0x00, 0, 0}, Case{0x04, 20, 0}, Case{0x08, 20, 0}, Case{0x80, 0, 30},
-                   Case{0x43, 0, 30}, Case{0xCC, 20, 30}}) {
-        SCOPED_TRACE(int(c.waveControl));
-        SetUp();
-        channel().waveControl = c.waveControl;
-        NoteCell cell = Delayed(1);
-        RowTick(channel(), cell);
-        channel().vibPos = 20;
-        channel().tremPos = 30;
-        channel().runs.keyOff = 1;
-        channel().runs.volEnvTick = 7;
-        channel().runs.volEnvDone = 1;
-        channel().runs.panEnvPoint = 3;
-        channel().runs.autoVibPos = 9;
-        OtherTick(channel(), cell, 1);
-        EXPECT_EQ(channel().vibPos, c.vibPos);
-        EXPECT_EQ(channel().tremPos, c.tremPos);
-        EXPECT_EQ(channel().runs.keyOff, 0);
-        EXPECT_EQ(channel().runs.volEnvTick, 0);
-        EXPECT_EQ(channel().runs.volEnvDone, 0);
-        EXPECT_EQ(channel().runs.panEnvPoint, 0);
-        EXPECT_EQ(channel().runs.autoVibPos, 0);
-    }
-}
-
-TEST_F(NoteDelay, VolumeColumnActsAtTheDelayedStart) {
-    NoteCell cell = Delayed(2, 0x20);
-    RowTick(channel(), cell);
-    EXPECT_EQ(channel().volume, 30);
-    OtherTick(channel(), cell, 1);
-    OtherTick(channel(), cell, 2);
-    EXPECT_EQ(channel().volume, 16);
+    EXPECT_EQ(restarts, (std::vector<int>{0}));
 }
 
 // --- Envelope position ------------------------------------------------------
@@ -784,29 +785,81 @@ protected:
     }
 };
 
-TEST_F(EnvelopePosition, LandsInsideTheSegmentThatHoldsThePosition) {
+// L takes the step of the tick it names: the level there, the tick counter
+// one on, and a point's own tick reaches that point, which is passed (or
+// ends the envelope) as the envelope would on its way there.
+TEST_F(EnvelopePosition, StandsWhereTheEnvelopeIsAtThatTick) {
     struct Case {
         uint8_t param;
-        int32_t point, slope, envVolume;
+        int32_t tick, point, slope, envVolume;
+        uint8_t done;
     };
     const Case cases[] = {
-        {0x20, 2, -65536, 16},
-        {0x00, 1, -131072, 64},
-        {0x10, 1, -131072, 32},  // a point's own time belongs to the segment before it
-        {0x11, 2, -65536, 31},
-        {0x30, 2, -65536, 0},
+        {0x20, 0x21, 2, -65536, 16, 0},
+        {0x00, 0x01, 1, -131072, 64, 0},
+        {0x10, 0x11, 2, -65536, 32, 0},  // on point 1: passed at once
+        {0x11, 0x12, 2, -65536, 31, 0},
+        {0x30, 0x30, 2, -65536, 0, 1},  // on the last point: the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "L" << std::hex << int(c.param));
         SetUp();
         RowTick(channel(), Fx(envelopePos, c.param));
-        EXPECT_EQ(channel().runs.volEnvDone, 0);
-        EXPECT_EQ(channel().runs.volEnvTick, c.param);
+        EXPECT_EQ(channel().runs.volEnvDone, c.done);
+        EXPECT_EQ(channel().runs.volEnvTick, c.tick);
         EXPECT_EQ(channel().runs.volEnvPoint, c.point);
-        EXPECT_EQ(channel().runs.volEnvSlope, c.slope);
         EXPECT_EQ(channel().envVolume, c.envVolume);
-        EXPECT_EQ(channel().volEnvValue, c.envVolume * 65536);
+        if (c.done == 0) {
+            EXPECT_EQ(channel().runs.volEnvSlope, c.slope);
+            EXPECT_EQ(channel().volEnvValue, c.envVolume * 65536);
+        }
     }
+}
+
+// The tick after L moves on by one step from there, as on any other tick.
+TEST_F(EnvelopePosition, TheNextTickMovesOnFromThePosition) {
+    for (uint8_t param : {0x0F, 0x10, 0x11}) {
+        SCOPED_TRACE(testing::Message() << "L" << std::hex << int(param));
+        SetUp();
+        RowTick(channel(), Fx(envelopePos, param));
+        EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+        const int32_t expected = param + 1 <= 16 ? 64 - 2 * (param + 1) : 32 - (param + 1 - 16);
+        EXPECT_EQ(channel().envVolume, expected);
+    }
+}
+
+// Landing on a sustain point holds there while the key is held, and moves on
+// once it is released (test: EnvelopePosition LandingOnAPointReachesIt).
+TEST_F(EnvelopePosition, LandingOnTheSustainPointHoldsThere) {
+    instrument.volumeEnvelopeFlags = xm::envelopeOn | xm::envelopeSustain;
+    instrument.volumeSustainPoint = 1;
+    RowTick(channel(), Fx(envelopePos, 0x10));
+    for (int tick = 0; tick < 4; ++tick) EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EXPECT_EQ(channel().envVolume, 32);
+    EXPECT_EQ(channel().runs.volEnvPoint, 1);
+    channel().runs.keyOff = 1;
+    EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EXPECT_EQ(channel().envVolume, 31);
+}
+
+// Landing on the loop's end goes on past it; the loop applies again only
+// when the envelope comes back to that point on its own (test:
+// EnvelopePosition OnTheLoopEndGoesPastIt).
+TEST_F(EnvelopePosition, LandingOnTheLoopEndGoesPastIt) {
+    instrument.volumeEnvelopeFlags = xm::envelopeOn | xm::envelopeLoop;
+    instrument.volumeLoopStart = 0;
+    instrument.volumeLoopEnd = 1;
+    RowTick(channel(), Fx(envelopePos, 0x10));
+    EXPECT_EQ(channel().envVolume, 32);
+    EXPECT_EQ(channel().runs.volEnvPoint, 2);
+    EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EXPECT_EQ(channel().envVolume, 31);
+
+    RowTick(channel(), Fx(envelopePos, 0x0F));
+    EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
+    EXPECT_EQ(channel().envVolume, 64);
+    EXPECT_EQ(channel().runs.volEnvPoint, 1);
 }
 
 TEST_F(EnvelopePosition, BeyondTheLastPointFinishesTheEnvelope) {
@@ -815,7 +868,7 @@ TEST_F(EnvelopePosition, BeyondTheLastPointFinishesTheEnvelope) {
     RowTick(channel(), Fx(envelopePos, 0x40));
     EXPECT_EQ(channel().runs.volEnvDone, 1);
     EXPECT_EQ(channel().envVolume, 0);
-    EXPECT_EQ(channel().runs.volEnvPoint, 1);
+    EXPECT_EQ(channel().runs.volEnvPoint, 2);
 }
 
 TEST_F(EnvelopePosition, NeedsTheVolumeEnvelopeOn) {
@@ -827,7 +880,13 @@ TEST_F(EnvelopePosition, NeedsTheVolumeEnvelopeOn) {
     EXPECT_EQ(channel().runs.volEnvTick, 0);
 }
 
+// Without the volume envelope's sustain flag L leaves the panning envelope
+// where it is.
 TEST_F(EnvelopePosition, LeavesThePanningEnvelopeAlone) {
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
+    instrument.panningPointCount = 2;
+    instrument.panningEnvelope[0] = {0, 0};
+    instrument.panningEnvelope[1] = {64, 64};
     channel().runs.panEnvTick = 5;
     channel().runs.panEnvPoint = 1;
     channel().envPanning = 40;
@@ -835,6 +894,26 @@ TEST_F(EnvelopePosition, LeavesThePanningEnvelopeAlone) {
     EXPECT_EQ(channel().runs.panEnvTick, 5);
     EXPECT_EQ(channel().runs.panEnvPoint, 1);
     EXPECT_EQ(channel().envPanning, 40);
+}
+
+// With the volume envelope's sustain flag, whether that envelope is on or
+// not, L moves the panning envelope too (test: EnvelopePosition
+// MovesThePanningEnvelopeWithTheVolumeSustainFlag).
+TEST_F(EnvelopePosition, MovesThePanningEnvelopeWithTheVolumeSustainFlag) {
+    for (uint8_t volumeFlags : {xm::envelopeOn | xm::envelopeSustain, int{xm::envelopeSustain}}) {
+        SCOPED_TRACE(testing::Message() << "volume envelope flags " << int(volumeFlags));
+        SetUp();
+        instrument.volumeEnvelopeFlags = volumeFlags;
+        instrument.panningEnvelopeFlags = xm::envelopeOn;
+        instrument.panningPointCount = 2;
+        instrument.panningEnvelope[0] = {0, 0};
+        instrument.panningEnvelope[1] = {64, 64};
+        RowTick(channel(), Fx(envelopePos, 0x20));
+        EXPECT_EQ(channel().envPanning, 32);
+        EXPECT_EQ(channel().runs.panEnvTick, 0x21);
+        EXPECT_EQ(channel().runs.panEnvPoint, 1);
+        EXPECT_TRUE(channel().updateFlags & kUpdatePanning);
+    }
 }
 
 TEST_F(EnvelopePosition, EqualTimesGiveAFlatSegment) {
@@ -984,8 +1063,9 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
         cases.push_back({effect, 0x12, false, true});
     // Extended effects without a row action, and those without a tick action.
     for (uint8_t y : {0x0, 0x1, 0xF}) {
-        for (uint8_t x : {0x0, 0x3, 0x9, 0xC, 0xF})
+        for (uint8_t x : {0x0, 0x5, 0xC, 0xF})
             cases.push_back({extended, static_cast<uint8_t>(x << 4 | y), true, false});
+        if (y != 0) cases.push_back({extended, static_cast<uint8_t>(0x90 | y), true, false});
         for (uint8_t x : {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0xA, 0xB, 0xE, 0xF})
             cases.push_back({extended, static_cast<uint8_t>(x << 4 | y), false, true});
     }
@@ -1011,10 +1091,29 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
     }
 }
 
-TEST_F(Effects, KeyOffEffectLeavesTheReleaseToTheSequencer) {
-    RowTick(channel(), Fx(keyOffEffect, 0x00));
-    EXPECT_EQ(channel().runs.keyOff, 0);
-    EXPECT_EQ(channel().updateFlags & allUpdates, kUpdatePeriod | kUpdateVolume);
+// K00 is the sequencer's (a key-off in the note column); Kxx releases the key
+// on tick xx, never when the row is shorter.
+TEST_F(Effects, KeyOffEffectReleasesOnItsTick) {
+    struct Case {
+        uint8_t param;
+        std::vector<int32_t> keyOff, volume;
+    };
+    const Case cases[] = {
+        {0x00, {0, 0, 0, 0, 0, 0}, {40, 40, 40, 40, 40, 40}},
+        {0x03, {0, 0, 0, 1, 1, 1}, {40, 40, 40, 0, 0, 0}},
+        {0x06, {0, 0, 0, 0, 0, 0}, {40, 40, 40, 40, 40, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.param));
+        SetUp();
+        std::vector<int32_t> keyOff, volume;
+        PlayRow(Fx(keyOffEffect, c.param), [&](int) {
+            keyOff.push_back(channel().runs.keyOff);
+            volume.push_back(channel().volume);
+        });
+        EXPECT_EQ(keyOff, c.keyOff);
+        EXPECT_EQ(volume, c.volume);
+    }
 }
 
 }  // namespace

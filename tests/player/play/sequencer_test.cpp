@@ -337,6 +337,56 @@ TEST_F(Sequencer, NoteWithoutInstrumentRestartsAtTheCurrentVolume) {
     EXPECT_EQ(channel.period, 7680 - 64 * (kNoteE4 - 1));
 }
 
+// E5x beside a note tunes that note to x * 16 - 128; the next note takes the
+// sample's own finetune again, and E5x without a note does nothing. Pinned
+// against libopenmpt by the fixture FinetuneCommandTunesOnlyTheNoteBesideIt.
+TEST_F(Sequencer, SetFinetuneTunesOnlyTheNoteBesideIt) {
+    const int32_t c4 = 7680 - 64 * (fixtures::kNoteC4 - 1);
+    const uint8_t note = fixtures::kNoteC4;
+    const std::vector<xmw::Cell> cells = {{note, 1, 0, 0x0E, 0x50}, {note, 0, 0, 0, 0}, {note, 0, 0, 0x0E, 0x58},
+                                          {note, 0, 0, 0x0E, 0x5F}, {0, 0, 0, 0x0E, 0x50}};
+    const std::vector<std::pair<int8_t, int32_t>> expected = {
+        {-128, c4 + 64}, {0, c4}, {0, c4}, {112, c4 - 56}, {112, c4 - 56}};
+    ASSERT_TRUE(fixtures::Start(CellModule(cells)));
+    for (int row = 0; row < 5; ++row) {
+        const Channel& channel = AfterRowTick(row);
+        EXPECT_EQ(channel.finetune, expected[row].first) << "row " << row;
+        EXPECT_EQ(channel.period, expected[row].second) << "row " << row;
+    }
+    EXPECT_EQ(song.instruments[0].samples[0]->finetune, 0);
+}
+
+// A note beside a tone portamento is aimed at with the finetune of the note
+// that sounds (here an E50's), and an E5x beside it changes nothing. Pinned
+// by the pitch fixtures FinetuneCommandBesideATonePortamentoNoteDoesNothing
+// and TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote.
+TEST_F(Sequencer, TonePortamentoTargetTakesTheSoundingFinetune) {
+    const uint8_t c4 = fixtures::kNoteC4, c5 = fixtures::kNoteC4 + 12;
+    const int32_t semitoneDown = 64;
+    ASSERT_TRUE(fixtures::Start(CellModule(
+        {{c4, 1, 0, 0x0E, 0x50}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0xF8, 0x0E, 0x5F}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.portaTarget, 7680 - 64 * (c5 - 1) + semitoneDown);
+    EXPECT_EQ(channel.finetune, -128);
+    AfterRowTick(2);
+    EXPECT_EQ(channel.portaTarget, 7680 - 64 * (kNoteE4 - 1) + semitoneDown);
+    EXPECT_EQ(channel.finetune, -128);
+}
+
+// Only a note beside a tone portamento sets its target: plain notes leave it,
+// and a portamento cell without a note slides on to it (the fixture
+// TonePortamentoKeepsItsTargetAcrossPlainNotes).
+TEST_F(Sequencer, OnlyANoteBesideATonePortamentoSetsItsTarget) {
+    const uint8_t c4 = fixtures::kNoteC4, c5 = fixtures::kNoteC4 + 12;
+    const int32_t c5Period = 7680 - 64 * (c5 - 1);
+    ASSERT_TRUE(fixtures::Start(
+        CellModule({{c4, 1, 0, 0, 0}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0, 0, 0}, {0, 0, 0, 0x03, 0x00}})));
+    EXPECT_EQ(AfterRowTick(0).portaTarget, 0);
+    EXPECT_EQ(AfterRowTick(1).portaTarget, c5Period);
+    EXPECT_EQ(AfterRowTick(2).portaTarget, c5Period);
+    EXPECT_EQ(AfterRowTick(3).portaTarget, c5Period);
+}
+
 TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
     ASSERT_TRUE(fixtures::Start(
         CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}}, true)));
@@ -346,14 +396,45 @@ TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
     EXPECT_EQ(channel.fadeoutVolume, 65536 - 3 * 200);
 }
 
-TEST_F(Sequencer, KeyOffWithInstrumentReleasesTheFreshlyResetNote) {
+// Without a volume envelope the release silences the channel's volume, and
+// the instrument number then reloads it: the note sounds on, released and
+// fading.
+TEST_F(Sequencer, KeyOffBesideAnInstrumentReleasesAndReloadsTheVolume) {
     ASSERT_TRUE(fixtures::Start(
         CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 1, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.volume, 40);
     EXPECT_EQ(channel.runs.keyOff, 1);
-    EXPECT_EQ(channel.envVolume, 0) << "no volume envelope: released means cut";
     EXPECT_EQ(channel.fadeoutVolume, 65536 - 200);
+}
+
+// With a volume envelope the envelopes are not restarted and the fadeout runs
+// on: only the volume and panning come back.
+TEST_F(Sequencer, KeyOffBesideAnInstrumentKeepsTheEnvelopeAndFadeout) {
+    ASSERT_TRUE(fixtures::Start(CellModule(
+        {{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {fixtures::kKeyOff, 1, 0x15, 0, 0}},
+        true)));
+    const Channel& channel = AfterRowTick(2);
+    EXPECT_EQ(channel.volume, 5);
+    EXPECT_EQ(channel.panning, 100);
+    EXPECT_EQ(channel.runs.keyOff, 1);
+    EXPECT_EQ(channel.runs.volEnvTick, 5) << "the envelope runs on";
+    EXPECT_EQ(channel.fadeoutVolume, 65536 - 3 * 200);
+}
+
+TEST_F(Sequencer, KeyOffWithoutVolumeEnvelopeSilencesTheVolumeUntilOneIsSet) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0},
+                                            {fixtures::kKeyOff, 0, 0, 0, 0},
+                                            {0, 0, 0x30, 0, 0},
+                                            {fixtures::kKeyOff, 0, 0, xm::Effect::setVolume, 0x10}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.volume, 0);
+    EXPECT_EQ(channel.envVolume, 64);
+    AfterRowTick(2);
+    EXPECT_EQ(channel.volume, 0x20);
+    EXPECT_EQ(channel.runs.keyOff, 1);
+    AfterRowTick(3);
+    EXPECT_EQ(channel.volume, 0x10);
 }
 
 class SequencerKeyOffNotes : public Sequencer, public ::testing::WithParamInterface<uint8_t> {};
@@ -368,9 +449,134 @@ TEST_P(SequencerKeyOffNotes, ReleaseTheNote) {
 
 INSTANTIATE_TEST_SUITE_P(Notes, SequencerKeyOffNotes, ::testing::Values(97, 98, 150, 255));
 
-TEST_F(Sequencer, KeyOffEffectReleasesWhateverItsParameter) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 0, 0, xm::Effect::keyOff, 0x37}})));
-    EXPECT_EQ(AfterRowTick(1).runs.keyOff, 1);
+// K00 releases on the row tick and drops the note of its cell; Kxx releases
+// on tick xx of the row, never when that is past the row (speed 2 here).
+struct KeyOffEffectCase {
+    xmw::Cell cell;
+    int releaseTick;  // -1: never
+};
+
+class SequencerKeyOffEffect : public Sequencer, public ::testing::WithParamInterface<KeyOffEffectCase> {};
+
+TEST_P(SequencerKeyOffEffect, ReleasesOnItsTick) {
+    const KeyOffEffectCase c = GetParam();
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, c.cell})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.noteIndex, fixtures::kNoteC4 - 1) << "the cell's note is not played";
+    EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
+    int released = channel.runs.keyOff ? 0 : -1;
+    for (int tick = 1; tick < 2 && released < 0; ++tick) {
+        AdvanceTick();
+        if (channel.runs.keyOff) released = tick;
+    }
+    EXPECT_EQ(released, c.releaseTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, SequencerKeyOffEffect,
+                         ::testing::Values(KeyOffEffectCase{{0, 0, 0, xm::Effect::keyOff, 0x00}, 0},
+                                           KeyOffEffectCase{{kNoteE4, 0, 0, xm::Effect::keyOff, 0x00}, 0},
+                                           KeyOffEffectCase{{0, 0, 0, xm::Effect::keyOff, 0x01}, 1},
+                                           KeyOffEffectCase{{0, 0, 0, xm::Effect::keyOff, 0x02}, -1},
+                                           KeyOffEffectCase{{0, 0, 0, xm::Effect::keyOff, 0x37}, -1}));
+
+// An instrument number without a note resets the instrument playing and is
+// taken over by the next note.
+TEST_F(Sequencer, InstrumentAloneResetsTheInstrumentPlayingAndTheNextNoteTakesIt) {
+    ASSERT_TRUE(fixtures::Start(
+        CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {0, 2, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}, {0, 2, 0, 0, 0}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.instrumentIndex, 0);
+    EXPECT_EQ(channel.volume, 40);
+    EXPECT_EQ(channel.panning, 100);
+    AfterRowTick(2);
+    EXPECT_EQ(channel.instrumentIndex, 1);
+    EXPECT_EQ(channel.volume, 40) << "a note alone keeps the volume";
+    AfterRowTick(3);
+    EXPECT_EQ(channel.volume, 20);
+    EXPECT_EQ(channel.panning, 200);
+}
+
+// ---- Note delay -------------------------------------------------------------
+
+// Speed 4: the delayed cell of row 1 waits for tick y while the old note runs
+// on, its envelope too.
+struct NoteDelayCase {
+    xmw::Cell cell;
+    int startTick;  // -1: never
+};
+
+class SequencerNoteDelay : public Sequencer, public ::testing::WithParamInterface<NoteDelayCase> {};
+
+TEST_P(SequencerNoteDelay, StartsTheCellOnItsTick) {
+    const NoteDelayCase c = GetParam();
+    xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, c.cell}, true);
+    module.speed = 4;
+    ASSERT_TRUE(fixtures::Start(module));
+    const Channel& channel = AfterRowTick(1);
+    int started = -1;
+    for (int tick = 0; tick < 4; ++tick) {
+        if (tick > 0) AdvanceTick();
+        if (channel.updateFlags & kUpdateTrigger) started = tick;
+        EXPECT_EQ(channel.runs.volEnvTick, started < 0 ? 5 + tick : tick - started + 1) << "tick " << tick;
+    }
+    EXPECT_EQ(started, c.startTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, SequencerNoteDelay,
+                         ::testing::Values(NoteDelayCase{{kNoteE4, 1, 0, xm::Effect::extended, 0xD2}, 2},
+                                           NoteDelayCase{{kNoteE4, 0, 0xF3, xm::Effect::extended, 0xD3}, 3},
+                                           NoteDelayCase{{kNoteE4, 1, 0, xm::Effect::extended, 0xD4}, -1}));
+
+TEST_F(Sequencer, NoteDelayZeroPlaysTheCellOnTheRowTick) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {kNoteE4, 1, 0, xm::Effect::extended, 0xD0}})));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_NE(channel.updateFlags & kUpdateTrigger, 0);
+    EXPECT_EQ(channel.volume, 40);
+}
+
+// Without an instrument number the volume stays; of the volume column only a
+// volume or a panning is set.
+TEST_F(Sequencer, DelayedNoteTakesOnlyAVolumeOrAPanningFromTheVolumeColumn) {
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0},
+                                            {kNoteE4, 0, 0x85, xm::Effect::extended, 0xD1},
+                                            {kNoteE4, 0, 0x30, xm::Effect::extended, 0xD1},
+                                            {kNoteE4, 0, 0xC4, xm::Effect::extended, 0xD1}})));
+    const Channel& channel = AfterRowTick(1);
+    AdvanceTick();
+    EXPECT_EQ(channel.volume, 10);
+    AfterRowTick(2);
+    AdvanceTick();
+    EXPECT_EQ(channel.volume, 0x20);
+    AfterRowTick(3);
+    AdvanceTick();
+    EXPECT_EQ(channel.panning, 0x40);
+}
+
+// A delayed key-off releases and restarts the envelopes, which presses the
+// key again.
+TEST_F(Sequencer, DelayedKeyOffReloadsTheVolumeAndRestartsTheEnvelopes) {
+    ASSERT_TRUE(
+        fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 0, 0, xm::Effect::extended, 0xD1}}, true)));
+    const Channel& channel = AfterRowTick(1);
+    EXPECT_EQ(channel.volume, 10);
+    AdvanceTick();
+    EXPECT_EQ(channel.volume, 40);
+    EXPECT_EQ(channel.runs.keyOff, 0);
+    EXPECT_EQ(channel.runs.volEnvTick, 1);
+    EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
+}
+
+TEST_F(Sequencer, DelayedNotePlaysInEveryRepetitionOfAPatternDelay) {
+    xmw::PatternDef pattern = fixtures::Pattern(2);
+    pattern.at(0, 0, 2) = {fixtures::kNoteC4, 1, 0, xm::Effect::extended, 0xD1};
+    pattern.at(0, 1, 2) = {0, 0, 0, xm::Effect::extended, 0xE2};
+    ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {pattern}, 3)));
+    std::vector<int> starts;
+    for (int tick = 0; tick < 9; ++tick) {
+        AdvanceTick();
+        if (song.channels[0].updateFlags & kUpdateTrigger) starts.push_back(tick);
+    }
+    EXPECT_EQ(starts, (std::vector<int>{1, 4, 7}));
 }
 
 class SequencerTonePortaCell : public Sequencer, public ::testing::WithParamInterface<xmw::Cell> {};
@@ -410,10 +616,11 @@ TEST_F(Sequencer, InstrumentNumberAbove128ResetsButIsNotTaken) {
     EXPECT_EQ(channel.panning, 100);
 }
 
-// The offset tremolo gave on the last tick stays in the volume once the
-// effect column moves on to something else.
-TEST_F(Sequencer, TremoloOffsetIsKeptWhenTremoloStops) {
-    for (uint8_t nextEffect : {uint8_t{0}, uint8_t{0x07}}) {
+// The offset tremolo gave on the last tick stays over the row tick of a row
+// that goes on with tremolo, and ends with a row without it; the volume
+// itself never takes it up.
+TEST_F(Sequencer, TremoloOffsetStaysOverTheRowTickWhileTremoloGoesOn) {
+    for (uint8_t nextEffect : {uint8_t{0}, uint8_t{xm::Effect::tremolo}}) {
         ASSERT_TRUE(fixtures::Start(
             CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::tremolo, 0x4F}, {0, 0, 0, nextEffect, 0x4F}})));
         song.speed = 4;
@@ -422,7 +629,8 @@ TEST_F(Sequencer, TremoloOffsetIsKeptWhenTremoloStops) {
         const int32_t offset = channel.volumeOffset;
         ASSERT_NE(offset, 0);
         AfterRowTick(1);
-        EXPECT_EQ(channel.volume, nextEffect == 0x07 ? 40 : 40 + offset) << int{nextEffect};
+        EXPECT_EQ(channel.volume, 40) << int{nextEffect};
+        EXPECT_EQ(channel.volumeOffset, nextEffect == xm::Effect::tremolo ? offset : 0) << int{nextEffect};
     }
 }
 

@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, PitchTest,
     ::testing::Values(
         PitchCase{true, 4608, 0, 0, kStep8363}, PitchCase{false, 1712, 0, 0, kStep8363},
-        // A positive offset raises a linear pitch but lowers an Amiga one.
-        PitchCase{true, 4608, 768, 0, 1496617145},   // 16726 Hz
-        PitchCase{true, 5376, 768, 0, kStep8363},    // period 5376 alone is 4181 Hz
+        // The offset is part of the period in both modes.
+        PitchCase{true, 4608, -768, 0, 1496617145},  // 16726 Hz
+        PitchCase{true, 3840, 768, 0, kStep8363},    // period 3840 alone is 16726 Hz
         PitchCase{false, 856, 0, 0, 1496617145}, PitchCase{false, 1712, 1712, 0, 374109547},
         PitchCase{true, 1, 0, 11, 603890297},        // 534749 Hz
         // Nothing at or below period 0 plays faster than 40 Hz.
@@ -162,13 +162,14 @@ void PrintTo(const WaveCase& c, std::ostream* os) {
 
 class AutoVibratoWaveTest : public VoiceTest, public ::testing::WithParamInterface<WaveCase> {};
 
+// In linear mode the waveform raises the pitch: it is taken off the period.
 TEST_P(AutoVibratoWaveTest, OffsetIsTheWaveform) {
     const WaveCase& c = GetParam();
     instrument.vibratoType = c.type;
     instrument.vibratoDepth = 64;
     channel.runs.autoVibPos = c.phase;
     Update(0);
-    EXPECT_EQ(channel.periodOffset, c.offset);
+    EXPECT_EQ(channel.periodOffset, -c.offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,23 +192,26 @@ TEST_F(VoiceTest, AutoVibratoDepthScalesTheSine) {
     instrument.vibratoDepth = 8;
     channel.runs.autoVibPos = 64;
     Update(0);
-    EXPECT_EQ(channel.periodOffset, 8);
+    EXPECT_EQ(channel.periodOffset, -8);
     channel.runs.autoVibPos = 192;
     Update(0);
-    EXPECT_EQ(channel.periodOffset, -8);
+    EXPECT_EQ(channel.periodOffset, 8);
 }
 
 TEST_F(VoiceTest, AutoVibratoAddsToTheEffectOffsetAndRaisesLinearPitch) {
     instrument.vibratoType = 1;
-    instrument.vibratoDepth = 64;  // +64 units: one semitone up
+    instrument.vibratoDepth = 64;  // 64 units off the period: one semitone up
     channel.updateFlags = 0;
-    channel.periodOffset = 704;
+    channel.periodOffset = -704;
     UpdateVoice(channel, sample, instrument);
-    EXPECT_EQ(channel.periodOffset, 768);
+    EXPECT_EQ(channel.periodOffset, -768);
     EXPECT_EQ(channel.updateFlags, kUpdatePeriod);
     EXPECT_EQ(voices[0].stepFraction, 1496617145u);  // 16726 Hz
 }
 
+// The amplitude grows by depth / sweep before each tick uses it, so the
+// first tick after a note start already bends the pitch (the fixture
+// AutoVibratoSweep).
 TEST_F(VoiceTest, AutoVibratoSweepFadesIn) {
     instrument.vibratoSweep = 4;
     instrument.vibratoDepth = 8;
@@ -217,8 +221,8 @@ TEST_F(VoiceTest, AutoVibratoSweepFadesIn) {
         Update(0);
         offsets.push_back(channel.periodOffset);
     }
-    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 2, 4, 6, 8, 8, 8}));
-    EXPECT_EQ(channel.runs.autoVibSweep, 4);
+    EXPECT_EQ(offsets, (std::vector<int32_t>{-2, -4, -6, -8, -8, -8, -8}));
+    EXPECT_EQ(channel.runs.autoVibAmplitude, 8 << 8);
 }
 
 TEST_F(VoiceTest, AutoVibratoPhaseAdvancesByTheRateModulo256) {
@@ -226,7 +230,25 @@ TEST_F(VoiceTest, AutoVibratoPhaseAdvancesByTheRateModulo256) {
     channel.runs.autoVibPos = 250;
     Update(0);
     EXPECT_EQ(channel.runs.autoVibPos, 4);
-    EXPECT_EQ(channel.runs.autoVibSweep, 0);  // no sweep: stays 0
+    EXPECT_EQ(channel.runs.autoVibAmplitude, 0);  // depth 0
+}
+
+// The phase moves on before the wave is read, and the wave raises the pitch
+// in both frequency modes (the fixtures AutoVibratoAdvancesBeforeItIsRead and
+// AutoVibratoInAmigaMode).
+TEST_F(VoiceTest, AutoVibratoReadsTheAdvancedPhaseAndRaisesThePitchInBothModes) {
+    instrument.vibratoType = 1;
+    instrument.vibratoDepth = 64;
+    instrument.vibratoRate = 10;
+    for (uint16_t flags : {uint16_t{xm::kLinearFrequencies}, uint16_t{0}}) {
+        song.flags = flags;
+        channel.runs.autoVibPos = 120;  // square: +64 up to phase 127
+        Update(0);
+        EXPECT_EQ(channel.periodOffset, 64) << "flags " << flags;  // phase 130
+        channel.runs.autoVibPos = 110;
+        Update(0);
+        EXPECT_EQ(channel.periodOffset, -64) << "flags " << flags;  // phase 120
+    }
 }
 
 // --- Envelopes ---
@@ -352,6 +374,15 @@ TEST_F(VoiceTest, EnvelopeWithWildLevelsAndFallingTimesStaysDefined) {
     EXPECT_LE(voices[0].volume, 127u);
 }
 
+// A start at or past the sample's end leaves the voice silent.
+TEST_F(VoiceTest, NoteStartAtOrPastTheSampleEndIsSilent) {
+    sample.loopLength = 300;
+    voices[0].startOffset = 300;
+    Update(kUpdateTrigger | kUpdateVolume | kUpdatePanning | kUpdatePeriod);
+    EXPECT_EQ(voices[0].sample, nullptr);
+    EXPECT_EQ(voices[0].startOffset, 0u);
+}
+
 // --- Volume and panning ---
 
 struct MixCase {
@@ -377,6 +408,8 @@ class MixTest : public VoiceTest, public ::testing::WithParamInterface<MixCase> 
 
 TEST_P(MixTest, TargetsFollowVolumeAndPanning) {
     const MixCase& c = GetParam();
+    instrument.volumeEnvelopeFlags = xm::envelopeOn;
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
     channel.volume = c.volume;
     channel.volumeOffset = c.volumeOffset;
     song.globalVolume = c.globalVolume;
@@ -418,6 +451,21 @@ INSTANTIATE_TEST_SUITE_P(
         MixCase{64, 0, 64, 64, 65536, -40, 32, 127, 0, 0, 127},
         MixCase{64, 0, 64, 64, 65536, 400, 0, 127, 255, 127, 0}));
 
+// An instrument without envelopes plays at full envelope volume and centred,
+// whatever envelope values the channel's last instrument left.
+TEST_F(VoiceTest, EnvelopeValuesCountOnlyForTheEnvelopesThatAreOn) {
+    channel.envVolume = 16;
+    channel.envPanning = 64;
+    Update(kUpdateVolume | kUpdatePanning);
+    EXPECT_EQ(voices[0].volume, 127u);
+    EXPECT_EQ(voices[0].panning, 128u);
+    instrument.volumeEnvelopeFlags = xm::envelopeOn;
+    instrument.panningEnvelopeFlags = xm::envelopeOn;
+    Update(kUpdateVolume | kUpdatePanning);
+    EXPECT_EQ(voices[0].volume, 31u);
+    EXPECT_EQ(voices[0].panning, 255u);
+}
+
 TEST_F(VoiceTest, VolumeUsesTheVoicePanningOfTheLastPanningUpdate) {
     voices[0].panning = 0;
     channel.panning = 255;
@@ -441,6 +489,7 @@ TEST_F(VoiceTest, WithoutFlagsOnlyThePitchIsRecomputed) {
 // --- Note start and hand-over ---
 
 TEST_F(VoiceTest, NoteStartOnASilentVoiceStaysOnIt) {
+    sample.loopLength = 1000;
     voices[0].startOffset = 300;
     voices[0].positionFraction = 123;
     voices[0].levelLeft = 5;
@@ -460,6 +509,7 @@ TEST_F(VoiceTest, NoteStartOnASilentVoiceStaysOnIt) {
 }
 
 TEST_F(VoiceTest, NoteStartWhileSoundingMovesToThePartnerVoice) {
+    sample.loopLength = 1000;
     Sample old{};
     Voice& first = voices[0];
     first.sample = &old;

@@ -1,0 +1,14 @@
+#include "play/channel_volume.h"
+
+#include <algorithm>
+
+namespace modplayer {
+
+void SetChannelVolume(Channel& channel, int64_t volume) {
+    channel.volume = static_cast<int32_t>(std::clamp<int64_t>(volume, 0, 64));
+    channel.volumeOffset = 0;
+    channel.tremorSilenced = 0;
+    channel.updateFlags |= kUpdateVolume;
+}
+
+}  // namespace modplayer

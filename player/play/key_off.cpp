@@ -1,0 +1,16 @@
+#include "play/key_off.h"
+
+#include "play/channel_volume.h"
+#include "play/envelope.h"
+#include "play/xm_format.h"
+
+namespace modplayer {
+
+void ReleaseKey(Channel& channel, const Instrument& instrument) {
+    HoldReleasedPanning(channel, instrument);
+    channel.runs.keyOff = 1;
+    if (instrument.volumeEnvelopeFlags & xm::envelopeOn) return;
+    SetChannelVolume(channel, 0);
+}
+
+}  // namespace modplayer

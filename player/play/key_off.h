@@ -1,0 +1,14 @@
+// Releasing a channel's key, by a key-off note or effect K.
+#pragma once
+
+#include "play/song.h"
+
+namespace modplayer {
+
+// The envelopes leave their sustain points and the fadeout starts. Without a
+// volume envelope the channel's volume drops to 0, and a volume set in the
+// same cell or later brings the released note back, fading (test: KeyOff
+// WithoutEnvelopeAVolumeBringsTheNoteBack).
+void ReleaseKey(Channel& channel, const Instrument& instrument);
+
+}  // namespace modplayer

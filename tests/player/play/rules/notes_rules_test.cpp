@@ -1,0 +1,169 @@
+// Key-off, instrument numbers without notes and note delays, each in a small
+// module rendered by our player and by libopenmpt.
+#include "rule_fixtures.h"
+
+using namespace rules;
+
+namespace {
+
+// A square wave that fades out over 64 ticks once released.
+xmw::InstrumentDef Fading() { return WithFadeout(Instrument(Square()), 0x200); }
+
+// Held at 48 while the key is down, then falling to 8 over 16 ticks, and
+// fading over 64 ticks.
+xmw::InstrumentDef Sustained() {
+    return WithFadeout(WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {8, 48}, {24, 8}}, 1)), 0x200);
+}
+
+// Falling from 64 to 0 over 60 ticks with no sustain.
+xmw::InstrumentDef Decaying() {
+    return WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {60, 0}}));
+}
+
+class KeyOff : public testing::TestWithParam<RuleCase> {};
+TEST_P(KeyOff, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, KeyOff,
+    testing::Values(
+        // Without a volume envelope a key-off silences the note, and a later
+        // volume brings it back, fading.
+        RuleCase{.name = "WithoutEnvelopeAVolumeBringsTheNoteBack",
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1)},
+                                      {2, Cell(kOff)},
+                                      {4, Cell(0, 0, 0x30)},
+                                      {6, Fx(Effect::setVolume, 0x40)}},
+                            .instruments = {Fading()}}},
+        RuleCase{.name = "WithoutEnvelopeAVolumeInTheSameCellKeepsItSounding",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1)},
+                                      {2, Cell(kOff, 0, 0x40)},
+                                      {4, Cell(kOff, 0, 0, Effect::setVolume, 0x20)}},
+                            .instruments = {Fading()}}},
+        // A note-off or K00 beside an instrument number reloads the volume
+        // only: the envelope runs on released and the fadeout goes on.
+        RuleCase{.name = "BesideAnInstrumentReloadsOnlyTheVolume",
+                 .module = {.rows = 10,
+                            .cells = {{0, Cell(kC4, 1, 0x20)},
+                                      {2, Cell(kOff)},
+                                      {4, Cell(kOff, 1)},
+                                      {6, Cell(0, 0, 0x20)},
+                                      {7, Cell(0, 1, 0, Effect::keyOff, 0)}},
+                            .instruments = {Sustained()}}},
+        // libopenmpt glides up to the reloaded volume over most of the tick.
+        RuleCase{.name = "BesideAnInstrumentWithoutEnvelopeBringsTheVolumeBack",
+                 .module = {.rows = 4, .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kOff, 1)}}, .instruments = {Fading()}},
+                 .checks = {.tolerance = 0.04}},
+        // Kxx releases on tick xx, K00 on the row tick, where the cell's
+        // note is not played; never at or past the row's length.
+        RuleCase{.name = "KxxReleasesOnItsTick",
+                 .module = {.rows = 4, .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::keyOff, 3)}}, .instruments = {Fading()}}},
+        RuleCase{.name = "K00DropsTheNoteOfItsCell",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC5, 0, 0, Effect::keyOff, 0)}, {4, Cell(kC4, 1, 0, Effect::keyOff, 0)}},
+                            .instruments = {Sustained()}}},
+        RuleCase{.name = "KxxPastTheRowNeverReleases",
+                 .module = {.rows = 4, .speed = 3, .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::keyOff, 3)}},
+                            .instruments = {Fading()}}},
+        // A panning envelope held at its sustain point stays there after the
+        // release; one released before it gets there runs on.
+        RuleCase{.name = "PanningEnvelopeHeldAtItsSustainStaysThere",
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1)}, {3, Cell(kOff)}},
+                            .instruments = {WithPanningEnvelope(
+                                WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {1, 64}})),
+                                Envelope({{0, 32}, {4, 60}, {20, 4}}, 1))}},
+                 .checks = {.pan = true}},
+        RuleCase{.name = "PanningEnvelopeReleasedBeforeItsSustainRunsOn",
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1)}, {1, Cell(kOff)}},
+                            .instruments = {WithPanningEnvelope(
+                                WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {1, 64}})),
+                                Envelope({{0, 32}, {12, 60}, {30, 4}}, 1))}},
+                 .checks = {.pan = true}}),
+    TestName);
+
+class InstrumentAlone : public testing::TestWithParam<RuleCase> {};
+TEST_P(InstrumentAlone, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
+
+// Instrument 1 decays by its envelope from the sample's full volume, centred;
+// instrument 2 has a half-loud wave at volume 32, panned left, no envelope.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, InstrumentAlone,
+    testing::Values(RuleCase{.name = "ResetsThePlayingInstrumentAndTheNextNoteTakesTheNewOne",
+                             .module = {.rows = 10,
+                                        .cells = {{0, Cell(kC4, 1, 0x30)},
+                                                  {2, Cell(0, 2)},
+                                                  {4, Cell(kC4)},
+                                                  {6, Cell(0, 0, 0x20)},
+                                                  {7, Cell(0, 2)},
+                                                  {8, Cell(kC4, 1)}},
+                                        .instruments = {Decaying(), Instrument(Square(32, 0x20, 50))}},
+                             .checks = {.pan = true}}),
+    TestName);
+
+class NoteDelay : public testing::TestWithParam<RuleCase> {};
+TEST_P(NoteDelay, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
+
+constexpr uint8_t kDelay2 = xm::SubCommand(ExtendedEffect::noteDelay, 2);
+constexpr uint8_t kDelay3 = xm::SubCommand(ExtendedEffect::noteDelay, 3);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, NoteDelay,
+    testing::Values(
+        // The old note's envelope runs on until the delayed note starts, and
+        // the new note's envelope from there.
+        RuleCase{.name = "OldNoteRunsOnUntilTheDelayedStart",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 1, 0x20, Effect::extended, kDelay3)}},
+                            .instruments = {Decaying()}}},
+        RuleCase{.name = "WithoutInstrumentTheVolumeStays",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1, 0x30)}, {2, Cell(kC5, 0, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Decaying()}}},
+        RuleCase{.name = "BesideATonePortamentoRestartsTheNote",
+                 .module = {.rows = 4,
+                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 1, 0xF5, Effect::extended, kDelay2)}},
+                            .instruments = {Instrument(Burst())}},
+                 .checks = {.windows = kFirstWindow}},
+        RuleCase{.name = "PlaysOncePerRepetitionOfAPatternDelay",
+                 .module = {.rows = 4,
+                            .channels = 2,
+                            .cells = {{0, Cell(kC4, 1)},
+                                      {2, Cell(kC4, 1, 0, Effect::extended, kDelay2)},
+                                      {2, Extended(ExtendedEffect::patternDelay, 1), 1}},
+                            .instruments = {Instrument(Burst())}},
+                 .checks = {.windows = kFirstWindow}},
+        // A delayed key-off reloads the volumes and restarts the envelopes,
+        // which holds the key down again.
+        RuleCase{.name = "DelayedKeyOffRestartsTheNoteUnreleased",
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1, 0x20)},
+                                      {2, Cell(kOff, 0, 0, Effect::extended, kDelay3)},
+                                      {5, Cell(kOff, 1, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Sustained()}}},
+        RuleCase{.name = "DelayedKeyOffWithoutEnvelopeRestartsTheNote",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kOff, 0, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Fading()}}},
+        RuleCase{.name = "DelayPastTheRowNeverStarts",
+                 .module = {.rows = 4,
+                            .speed = 3,
+                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kC4, 1, 0, Effect::extended, kDelay3)}},
+                            .instruments = {Decaying()}}},
+        RuleCase{.name = "OnlySetVolumeAndSetPanningOfTheVolumeColumnApply",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1, 0x30)},
+                                      {2, Cell(kC4, 0, 0x8F, Effect::extended, kDelay2)},
+                                      {4, Cell(kC4, 0, 0xC2, Effect::extended, kDelay2)}},
+                            .instruments = {Fading()}},
+                 .checks = {.pan = true}},
+        // ED0 is no delay at all.
+        RuleCase{.name = "ZeroIsNoDelay",
+                 .module = {.rows = 4,
+                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kC4, 1, 0, Effect::extended, xm::SubCommand(ExtendedEffect::noteDelay, 0))}},
+                            .instruments = {Decaying()}}}),
+    TestName);
+
+}  // namespace
