@@ -137,6 +137,8 @@ protected:
     static int64_t Right(uint32_t frame) { return MixBuffer[2 * frame + 1]; }
 };
 
+// One case a paragraph: its name, then its sample, voice and frames on one line.
+// clang-format off
 const std::vector<MixCase> kMixCases = {
     {"silent voice adds nothing and stays as it is",
      {}, {.silent = true, .position = 5, .stepWhole = 0, .levelLeft = 0, .targetLeft = 100}, 16,
@@ -240,6 +242,7 @@ const std::vector<MixCase> kMixCases = {
      {}, {.stepWhole = 0, .stepFraction = 32}, 2,
      {.position = 0, .fraction = 64, .stepFraction = 32}},
 };
+// clang-format on
 
 class MixerCases : public Mixer, public ::testing::WithParamInterface<MixCase> {};
 
