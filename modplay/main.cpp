@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "commands.h"
-#include "load/load_failure.h"
+#include "output/load_failure_text.h"
 #include "options.h"
 
 namespace modplay {

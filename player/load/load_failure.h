@@ -1,5 +1,5 @@
 // Why a module did not load. The C interface only says that it did not;
-// modplay tells its user which of these it was.
+// modplay tells its user which of these it was (output/load_failure_text.h).
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,6 @@ enum class LoadFailure : uint8_t {
     sampleTooLong,     // a sample of 2^22 frames or more
     overMemoryBudget,  // the song needs more memory than the player gives one song
 };
-
-// A short text for the user: "cannot open", "not an XM module", ...
-const char* DescribeLoadFailure(LoadFailure failure);
 
 // Why the last load (LoadSong, and so ModPlay and ModRenderStart) failed;
 // LoadFailure::none when it succeeded.

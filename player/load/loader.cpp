@@ -133,15 +133,15 @@ LoadFailure LoadModule() {
 bool LoadSong(const void* sourceArgument, uint32_t length, uint32_t flags) {
     ReleaseSong();
     heap = HeapCreate();
-    if (heap == nullptr) {
-        lastLoadFailure = LoadFailure::overMemoryBudget;
-    } else {
+    LoadFailure failure = LoadFailure::overMemoryBudget;
+    if (heap != nullptr) {
         SelectSource(sourceArgument, length, flags);
-        lastLoadFailure = LoadModule();
+        failure = LoadModule();
         moduleSource.close();
     }
-    if (lastLoadFailure != LoadFailure::none) ReleaseSong();
-    return lastLoadFailure == LoadFailure::none;
+    lastLoadFailure = failure;
+    if (failure != LoadFailure::none) ReleaseSong();
+    return failure == LoadFailure::none;
 }
 
 LoadFailure LastLoadFailure() { return lastLoadFailure; }

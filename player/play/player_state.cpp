@@ -1,8 +1,5 @@
 #include "play/player_state.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace modplayer {
 
 // The song.
@@ -37,39 +34,5 @@ std::atomic<uint8_t> paused;
 std::atomic<uint32_t> outputVolume;
 std::atomic<uint64_t> mutedChannels;
 BlockInfoRecord BlockInfo;
-
-void BlockEntry::Reset() {
-    levels = 0;
-    songPosition = 0;
-}
-
-void BlockInfoRecord::Reset() {
-    soundingBlock = 0;
-    timeMs = 0;
-    for (BlockEntry& entry : entries) entry.Reset();
-}
-
-void ResetPlayerState() {
-    song = Song{};
-    std::memset(title, 0, sizeof title);
-    if (moduleSource.close != nullptr) moduleSource.close();
-    source = SourceState{};
-    moduleSource = ModuleSource{};
-    fileReadObserver = nullptr;
-    remembered = {};
-    positionJumpSeen = false;
-    endAfterOnePass = false;
-    noLoop = 0;
-    jumpRequest = 0;
-    songEnded = false;
-    std::fill(std::begin(MixBuffer), std::end(MixBuffer), 0);
-    std::fill(std::begin(RingBuffer), std::end(RingBuffer), 0);
-    renderBlock = 0;
-    stopRequest = 0;
-    paused = 0;
-    outputVolume = 0;
-    mutedChannels = 0;
-    BlockInfo.Reset();
-}
 
 }  // namespace modplayer

@@ -87,24 +87,22 @@ extern std::atomic<uint64_t> mutedChannels;  // bit c: channel c is not mixed in
 struct BlockEntry {
     std::atomic<uint32_t> levels;        // left << 16 | right of the block before this one
     std::atomic<uint32_t> songPosition;  // order << 16 | row when this block ended
-    void Reset();
+    void Reset() {
+        levels = 0;
+        songPosition = 0;
+    }
 };
 
 struct BlockInfoRecord {
     std::atomic<uint32_t> soundingBlock;
     std::atomic<uint32_t> timeMs;
     BlockEntry entries[kRingBlocks];
-    void Reset();
+    void Reset() {
+        soundingBlock = 0;
+        timeMs = 0;
+        for (BlockEntry& entry : entries) entry.Reset();
+    }
 };
 extern BlockInfoRecord BlockInfo;
-
-// --- All of it at once. ------------------------------------------------------
-
-// Puts every variable above back as it is when the program starts: no song,
-// no source (an open one is closed first), nothing requested, the buffers
-// silent, the output controls unset. Tests call it between cases; the player
-// must be at rest (stopped by ModStop), as nothing else may be using these.
-// The song's heap is not released: ModStop does that.
-void ResetPlayerState();
 
 }  // namespace modplayer

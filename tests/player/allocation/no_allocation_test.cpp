@@ -19,7 +19,7 @@
 #include "modplayer.h"
 #include "play/player_state.h"
 #include "play/song.h"
-#include "player_reset.h"
+#include "output/player_reset.h"
 
 using namespace modplayer;
 
@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         allocation::CountThisThread(false);
         allocation::CountOtherThreads(false);
-        fixtures::ResetPlayer();
+        modplayer::ResetPlayer();
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "load/load_failure.h"
 #include "load/loader.h"
+#include "output/load_failure_text.h"
 #include "module_fixtures.h"
 
 using namespace modplayer;

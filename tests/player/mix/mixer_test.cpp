@@ -12,7 +12,7 @@
 #include "mix/mixer.h"
 #include "play/player_state.h"
 #include "play/song.h"
-#include "player_reset.h"
+#include "output/player_reset.h"
 
 using namespace modplayer;
 
@@ -127,8 +127,8 @@ void PrintTo(const MixCase& c, std::ostream* os) { *os << c.name; }
 
 class Mixer : public ::testing::Test {
 protected:
-    void SetUp() override { fixtures::ResetPlayer(); }
-    void TearDown() override { fixtures::ResetPlayer(); }
+    void SetUp() override { modplayer::ResetPlayer(); }
+    void TearDown() override { modplayer::ResetPlayer(); }
     void UseVoices(std::vector<Voice>& voices) {
         song.voices = voices.data();
         song.channelCount = static_cast<uint32_t>(voices.size() / 2);

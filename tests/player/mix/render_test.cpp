@@ -6,7 +6,7 @@
 
 #include "play/player_state.h"
 #include "playback_fixtures.h"
-#include "player_reset.h"
+#include "output/player_reset.h"
 #include "mix/render.h"
 
 using namespace modplayer;
@@ -15,7 +15,7 @@ namespace {
 
 class Render : public ::testing::Test {
 protected:
-    void TearDown() override { fixtures::ResetPlayer(); }
+    void TearDown() override { modplayer::ResetPlayer(); }
 };
 
 // A note on channel 0 from the first row on; `speed` 1 moves one row per tick.

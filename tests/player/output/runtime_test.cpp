@@ -14,7 +14,7 @@
 #include "output/output_thread.h"
 #include "play/player_state.h"
 #include "playback_fixtures.h"
-#include "player_reset.h"
+#include "output/player_reset.h"
 #include "output/runtime.h"
 
 using namespace modplayer;
@@ -27,7 +27,7 @@ constexpr std::size_t kBlockValues = MOD_BLOCK_FRAMES * 2;
 class Runtime : public ::testing::Test {
 protected:
     void SetUp() override { UseAudioBackend(&captureAudioBackend); }
-    void TearDown() override { fixtures::ResetPlayer(); }
+    void TearDown() override { modplayer::ResetPlayer(); }
 };
 
 // A song long enough never to end in these tests: 8 orders of 16 rows.

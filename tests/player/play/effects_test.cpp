@@ -9,7 +9,7 @@
 #include "play/player_state.h"
 #include "play/song.h"
 #include "play/voice_update.h"
-#include "player_reset.h"
+#include "output/player_reset.h"
 
 using namespace modplayer;
 
@@ -40,7 +40,7 @@ int32_t LinearPeriod(uint8_t note) { return 7680 - 64 * (note - 1); }
 class Effects : public ::testing::Test {
 protected:
     void SetUp() override {
-        fixtures::ResetPlayer();
+        modplayer::ResetPlayer();
         song.songLength = 10;
         song.flags = xm::kLinearFrequencies;
         song.globalVolume = 64;

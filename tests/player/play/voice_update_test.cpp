@@ -8,7 +8,7 @@
 #include "play/note_period.h"
 #include "play/player_state.h"
 #include "play/voice_update.h"
-#include "player_reset.h"
+#include "output/player_reset.h"
 
 using namespace modplayer;
 
@@ -22,7 +22,7 @@ constexpr uint32_t kStep40 = 3579139;      // floor(40 x 2^32 / 48000)
 class VoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fixtures::ResetPlayer();
+        modplayer::ResetPlayer();
         song.flags = xm::kLinearFrequencies;
         song.globalVolume = 64;
         song.channelCount = 2;
@@ -36,7 +36,7 @@ protected:
         channel.period = 4608;
         sample.volume = 64;
     }
-    void TearDown() override { fixtures::ResetPlayer(); }
+    void TearDown() override { modplayer::ResetPlayer(); }
 
     void Update(uint8_t flags) {
         channel.updateFlags = flags;

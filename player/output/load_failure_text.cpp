@@ -1,4 +1,4 @@
-#include "load/load_failure.h"
+#include "output/load_failure_text.h"
 
 namespace modplayer {
 
