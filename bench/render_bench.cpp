@@ -5,7 +5,6 @@
 #include "mix/mixer.h"
 #include "modplayer.h"
 #include "mix/render.h"
-#include "play/player_state.h"
 
 namespace bench {
 namespace {
@@ -24,8 +23,9 @@ void RenderBlocks(benchmark::State& state, const ModuleFile& module) {
     for (auto _ : state) {
         const uint32_t frames = modplayer::RenderBlock();
         // A song that stops by itself starts over, so that every timed block
-        // holds sound.
-        if (frames < modplayer::kBlockFrames || modplayer::songEnded) {
+        // holds sound. The block in which it ends is the first one short of
+        // sound, and every later one is too.
+        if (frames < modplayer::kBlockFrames) {
             state.PauseTiming();
             Start(module);
             state.ResumeTiming();

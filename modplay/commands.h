@@ -25,8 +25,8 @@ int RunPlay(const Options& options);
 // Prints "modplay: WHAT: PROBLEM" on standard error.
 void ReportError(const std::string& what, const std::string& problem);
 
-// Exit status for a module that cannot be used: says why on standard error.
-// A file that cannot be opened is told apart from one that is not an XM module.
+// Exit status for a module that the player just failed to load: says why on
+// standard error, as the player tells it (cannot open, not an XM module, ...).
 int ReportModuleFailure(const std::string& path);
 
 // Prints "modplay: PROBLEM" and where to find help; the usage exit status.

@@ -32,9 +32,13 @@ int PrintInfo(const std::string& path) {
     modplayer::ModuleInfo info{};
     SongTimeline timeline;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || !modplayer::ReadModuleInfo(path.c_str(), 0, mfFile, kOnePassLimitFrames, info) ||
+    if (!modplayer::ReadModuleInfo(path.c_str(), 0, mfFile, kOnePassLimitFrames, info) ||
         !MeasureSong(path, kOnePassLimitFrames, timeline))
         return ReportModuleFailure(path);
+    if (!ReadWholeFile(path, bytes)) {
+        ReportError(path, "cannot read");
+        return kExitModuleFailed;
+    }
     const XmNames names = ReadXmNames(bytes);
     std::printf("file: %s\n", PrintableText(path).c_str());
     std::printf("size: %zu bytes\n", bytes.size());

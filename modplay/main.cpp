@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "commands.h"
+#include "output/load_failure_text.h"
 #include "options.h"
 
 namespace modplay {
@@ -13,13 +14,7 @@ void ReportError(const std::string& what, const std::string& problem) {
 }
 
 int ReportModuleFailure(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        ReportError(path, "cannot open");
-    } else {
-        std::fclose(file);
-        ReportError(path, "not an XM module");
-    }
+    ReportError(path, modplayer::DescribeLoadFailure(modplayer::LastLoadFailure()));
     return kExitModuleFailed;
 }
 

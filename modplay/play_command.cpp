@@ -8,6 +8,7 @@
 #include "modplayer.h"
 #include "navigation.h"
 #include "playlist.h"
+#include "output/controls.h"
 #include "output/runtime.h"
 #include "song_timeline.h"
 #include "status_line.h"

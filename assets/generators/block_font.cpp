@@ -8,6 +8,8 @@ namespace assets {
 namespace {
 
 const std::map<char, BlockGlyph>& SmallFont() {
+    // One glyph a line, its five rows side by side.
+    // clang-format off
     static const std::map<char, BlockGlyph> font = {
         {'A', {".###.", "#...#", "#####", "#...#", "#...#"}},
         {'B', {"####.", "#...#", "####.", "#...#", "####."}},
@@ -57,6 +59,7 @@ const std::map<char, BlockGlyph>& SmallFont() {
         {'.', {".....", ".....", ".....", ".....", "..#.."}},
         {'\'', {"..#..", "..#..", ".....", ".....", "....."}},
     };
+    // clang-format on
     return font;
 }
 

@@ -48,7 +48,7 @@ void TidyInstrument(Instrument& instrument) {
 
 // The header size decides where the sample headers start; a header shorter
 // than what was read moves the position back.
-bool ReadInstrument(Instrument& instrument) {
+LoadFailure ReadInstrument(Instrument& instrument) {
     uint8_t head[kInstrumentHeadBytes] = {};
     moduleSource.read(head, kInstrumentHeadBytes);
     uint32_t headerSize = ReadLe32(head);
@@ -56,22 +56,22 @@ bool ReadInstrument(Instrument& instrument) {
     uint32_t sampleHeaderSize = ReadLe32(head + 29);
     uint32_t bytesRead = kInstrumentHeadBytes;
     if (sampleCount != 0) {
-        if (sampleCount > kMaxSamples || sampleHeaderSize > kMaxSampleHeaderBytes) return false;
+        if (sampleCount > kMaxSamples || sampleHeaderSize > kMaxSampleHeaderBytes) return LoadFailure::badInstrument;
         moduleSource.read(instrument.sampleMap, kInstrumentBodyBytes);
         bytesRead += kInstrumentBodyBytes;
     }
     SourceSeek(headerSize - bytesRead, true);
     TidyInstrument(instrument);
-    if (sampleCount == 0) return true;
+    if (sampleCount == 0) return LoadFailure::none;
     return ReadSamples(instrument, sampleCount, sampleHeaderSize);
 }
 
 }  // namespace
 
-bool ReadInstruments() {
+LoadFailure ReadInstruments() {
     for (uint32_t i = 0; i < UsedInstrumentCount(); ++i)
-        if (!ReadInstrument(song.instruments[i])) return false;
-    return true;
+        if (LoadFailure failure = ReadInstrument(song.instruments[i]); failure != LoadFailure::none) return failure;
+    return LoadFailure::none;
 }
 
 }  // namespace modplayer

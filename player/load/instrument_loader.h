@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
+#include "load/load_failure.h"
 #include "play/song.h"
 
 namespace modplayer {
 
-bool ReadInstruments();
+LoadFailure ReadInstruments();
 
 }  // namespace modplayer

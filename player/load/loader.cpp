@@ -21,6 +21,8 @@ namespace {
 constexpr int32_t kModuleHeaderBytes = 336;
 constexpr uint32_t kHeaderSizeBase = 60;  // the header size counts from here
 
+LoadFailure lastLoadFailure = LoadFailure::none;
+
 struct StoredCounts {
     uint32_t patterns;      // patterns stored in the file
     uint32_t channelsWord;  // as read; only the low byte counts
@@ -97,6 +99,15 @@ void ResetSequencing() {
     song.globalVolumeSlideMemory = 0;
 }
 
+// After the header: the patterns, the empty ones the order list adds, then
+// the instruments with their samples.
+LoadFailure ReadSongBody(uint32_t storedPatterns) {
+    LoadFailure failure = ReadPatterns(storedPatterns);
+    if (failure == LoadFailure::none) failure = AddMissingPatterns(storedPatterns);
+    if (failure == LoadFailure::none) failure = ReadInstruments();
+    return failure;
+}
+
 void ForgetSongTables() {
     song.voices = nullptr;
     song.channels = nullptr;
@@ -106,32 +117,35 @@ void ForgetSongTables() {
 
 }  // namespace
 
-bool LoadModule() {
-    if (!moduleSource.open()) return false;
+LoadFailure LoadModule() {
+    if (!moduleSource.open()) return LoadFailure::cannotOpen;
     StoredCounts stored{};
-    if (!ReadModuleHeader(stored)) return false;
-    if (stored.patterns == 0 || song.songLength == 0 || song.songLength > 256) return false;
+    if (!ReadModuleHeader(stored)) return LoadFailure::truncatedHeader;
+    if (stored.patterns == 0 || song.songLength == 0 || song.songLength > 256) return LoadFailure::notXmModule;
     song.patternCount = static_cast<uint16_t>(std::max(stored.patterns, HighestOrderedPattern() + 1));
     song.channelCount = stored.channelsWord & 0xFFu;
-    if (song.channelCount == 0 || song.channelCount > 64) return false;
-    if (!AllocateSongTables()) return false;
+    if (song.channelCount == 0 || song.channelCount > 64) return LoadFailure::notXmModule;
+    if (!AllocateSongTables()) return LoadFailure::overMemoryBudget;
     PairChannelsWithVoices();
     ResetSequencing();
-    return ReadPatterns(stored.patterns) && AddMissingPatterns(stored.patterns) && ReadInstruments();
+    return ReadSongBody(stored.patterns);
 }
 
 bool LoadSong(const void* sourceArgument, uint32_t length, uint32_t flags) {
     ReleaseSong();
     heap = HeapCreate();
-    bool loaded = false;
+    LoadFailure failure = LoadFailure::overMemoryBudget;
     if (heap != nullptr) {
         SelectSource(sourceArgument, length, flags);
-        loaded = LoadModule();
+        failure = LoadModule();
         moduleSource.close();
     }
-    if (!loaded) ReleaseSong();
-    return loaded;
+    lastLoadFailure = failure;
+    if (failure != LoadFailure::none) ReleaseSong();
+    return failure == LoadFailure::none;
 }
+
+LoadFailure LastLoadFailure() { return lastLoadFailure; }
 
 void ReleaseSong() {
     HeapDestroy(heap);

@@ -1,7 +1,8 @@
 // What the stages of LoadModule share (pattern_loader.h, instrument_loader.h,
 // sample_loader.h, sample_decoding.h): each reads its part of the module
-// through moduleSource into the song model, and each returns false when the
-// module cannot be played or the heap cannot hold it.
+// through moduleSource into the song model, and each returns why the module
+// cannot be played or the heap cannot hold it (LoadFailure::none when its
+// part was read).
 #pragma once
 
 #include <bit>

@@ -41,37 +41,37 @@ void UnpackCell(NoteCell& cell) {
 
 // The packed size only tells whether data follows: the cells themselves say
 // how many bytes they take.
-bool ReadPattern(Pattern& pattern) {
+LoadFailure ReadPattern(Pattern& pattern) {
     uint8_t header[kPatternHeaderBytes] = {};
     moduleSource.read(header, kPatternHeaderBytes);
     pattern.rowCount = ReadLe16(header + 5);
     pattern.packedSize = ReadLe16(header + 7);
-    if (pattern.packedSize == 0) return true;
-    if (pattern.rowCount == 0 || pattern.rowCount > kMaxRows) return false;
+    if (pattern.packedSize == 0) return LoadFailure::none;
+    if (pattern.rowCount == 0 || pattern.rowCount > kMaxRows) return LoadFailure::badPattern;
     pattern.cells = AllocateCells(pattern.rowCount);
-    if (pattern.cells == nullptr) return false;
+    if (pattern.cells == nullptr) return LoadFailure::overMemoryBudget;
     uint32_t cellCount = pattern.rowCount * song.channelCount;
     for (uint32_t i = 0; i < cellCount; ++i) UnpackCell(pattern.cells[i]);
-    return true;
+    return LoadFailure::none;
 }
 
 }  // namespace
 
-bool ReadPatterns(uint32_t storedPatterns) {
+LoadFailure ReadPatterns(uint32_t storedPatterns) {
     for (uint32_t i = 0; i < storedPatterns; ++i)
-        if (!ReadPattern(song.patterns[i])) return false;
-    return true;
+        if (LoadFailure failure = ReadPattern(song.patterns[i]); failure != LoadFailure::none) return failure;
+    return LoadFailure::none;
 }
 
 // Pattern numbers that the order list names but the file does not store play
 // as empty 64-row patterns.
-bool AddMissingPatterns(uint32_t storedPatterns) {
+LoadFailure AddMissingPatterns(uint32_t storedPatterns) {
     for (uint32_t i = storedPatterns; i < song.patternCount; ++i) {
         song.patterns[i].rowCount = kMissingPatternRows;
         song.patterns[i].cells = AllocateCells(kMissingPatternRows);
-        if (song.patterns[i].cells == nullptr) return false;
+        if (song.patterns[i].cells == nullptr) return LoadFailure::overMemoryBudget;
     }
-    return true;
+    return LoadFailure::none;
 }
 
 }  // namespace modplayer

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
+#include "load/load_failure.h"
 #include "play/song.h"
 
 namespace modplayer {
 
-bool ReadPatterns(uint32_t storedPatterns);
+LoadFailure ReadPatterns(uint32_t storedPatterns);
 // The order list may name patterns the file does not store: each becomes an
 // empty pattern of 64 rows.
-bool AddMissingPatterns(uint32_t storedPatterns);
+LoadFailure AddMissingPatterns(uint32_t storedPatterns);
 
 }  // namespace modplayer

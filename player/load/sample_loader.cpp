@@ -78,25 +78,25 @@ Sample* AllocateSample(const SampleHeader& header, uint8_t loopType) {
 }
 
 // A sample too long to play fails the load before anything is allocated for it.
-Sample* LoadSampleHeader(uint32_t headerSize) {
+LoadFailure LoadSampleHeader(uint32_t headerSize, Sample*& sample) {
     SampleHeader header = ReadSampleHeader(headerSize);
     uint8_t loopType = 0;
     ClampLoop(header, loopType);
-    if (header.length >= kMaxSampleLength) return nullptr;
-    return AllocateSample(header, loopType);
+    if (header.length >= kMaxSampleLength) return LoadFailure::sampleTooLong;
+    sample = AllocateSample(header, loopType);
+    return sample == nullptr ? LoadFailure::overMemoryBudget : LoadFailure::none;
 }
 
 }  // namespace
 
 // The file keeps all sample headers of an instrument first, then the data of
 // its samples in the same order.
-bool ReadSamples(Instrument& instrument, uint32_t sampleCount, uint32_t sampleHeaderSize) {
-    for (uint32_t i = 0; i < sampleCount; ++i) {
-        instrument.samples[i] = LoadSampleHeader(sampleHeaderSize);
-        if (instrument.samples[i] == nullptr) return false;
-    }
+LoadFailure ReadSamples(Instrument& instrument, uint32_t sampleCount, uint32_t sampleHeaderSize) {
+    for (uint32_t i = 0; i < sampleCount; ++i)
+        if (LoadFailure failure = LoadSampleHeader(sampleHeaderSize, instrument.samples[i]); failure != LoadFailure::none)
+            return failure;
     for (uint32_t i = 0; i < sampleCount; ++i) ReadSampleData(*instrument.samples[i]);
-    return true;
+    return LoadFailure::none;
 }
 
 }  // namespace modplayer

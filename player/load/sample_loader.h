@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
+#include "load/load_failure.h"
 #include "play/song.h"
 
 namespace modplayer {
 
 // Reads the instrument's sample headers, then the data of each sample.
-bool ReadSamples(Instrument& instrument, uint32_t sampleCount, uint32_t sampleHeaderSize);
+LoadFailure ReadSamples(Instrument& instrument, uint32_t sampleCount, uint32_t sampleHeaderSize);
 
 }  // namespace modplayer

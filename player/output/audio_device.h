@@ -34,10 +34,8 @@ struct AudioBackend {
     void (*close)(AudioDevice* device);
 };
 
-extern const AudioBackend sdlAudioBackend;      // Linux and other systems
-extern const AudioBackend waveOutAudioBackend;  // Windows
-
-// The sound card's backend on this system: wave-out on Windows, else SDL.
+// The sound card's backend on this system: wave-out on Windows
+// (audio_device_waveout.h), else SDL (audio_device_sdl.h).
 const AudioBackend& SystemAudioBackend();
 
 // The backend ModPlay opens; the system's unless a test chose another.

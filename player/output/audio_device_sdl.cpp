@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "output/audio_device.h"
+#include "output/audio_device_sdl.h"
 #include "output/device_read.h"
 
 namespace modplayer {

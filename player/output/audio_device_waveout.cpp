@@ -9,7 +9,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "output/audio_device.h"
+#include "output/audio_device_waveout.h"
 
 namespace modplayer {
 

@@ -1,6 +1,8 @@
 // The operations that steer playback and report what is sounding. They write
 // or read single words that the rendering side reads or writes, so they take
 // no lock and may be called at any time.
+#include "output/controls.h"
+
 #include <cstring>
 
 #include "load/loader.h"

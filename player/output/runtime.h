@@ -25,11 +25,6 @@ void SetStopWaitBound(std::chrono::milliseconds bound);
 // released itself (and until the next ModPlay or ModStop).
 bool PlaybackEnded();
 
-// Channels left out of the mix (bit c for channel c), for listening to a
-// module part by part; they keep playing unheard. Takes effect from the next
-// rendered block and lasts until changed.
-void SetMutedChannels(uint64_t mask);
-
 // ModPlay; with `onePass` the song ends where the offline renderer ends it,
 // at the end of its first pass (see one_pass.h), so a song that loops by a
 // jump ends as well. A jump asked for by ModJumpToOrder begins a new pass.

@@ -74,15 +74,25 @@ extern std::atomic<uint8_t> paused;
 extern std::atomic<uint32_t> outputVolume;  // 1..32768; 0 only before first set
 extern std::atomic<uint64_t> mutedChannels;  // bit c: channel c is not mixed in
 
+// Atomics cannot be assigned, so these records clear themselves with Reset.
 struct BlockEntry {
     std::atomic<uint32_t> levels;        // left << 16 | right of the block before this one
     std::atomic<uint32_t> songPosition;  // order << 16 | row when this block ended
+    void Reset() {
+        levels = 0;
+        songPosition = 0;
+    }
 };
 
 struct BlockInfoRecord {
     std::atomic<uint32_t> soundingBlock;
     std::atomic<uint32_t> timeMs;
     BlockEntry entries[kRingBlocks];
+    void Reset() {
+        soundingBlock = 0;
+        timeMs = 0;
+        for (BlockEntry& entry : entries) entry.Reset();
+    }
 };
 extern BlockInfoRecord BlockInfo;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "playback_fixtures.h"
-#include "output/runtime.h"
+#include "output/controls.h"
 
 namespace {
 

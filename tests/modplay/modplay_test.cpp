@@ -187,6 +187,10 @@ TEST_F(Modplay, ModulesThatFailAreNamedWithTheReason) {
     std::remove(missing.c_str());
     const std::string text = Temp("not_a_module.xm");
     WriteFile(text, std::vector<uint8_t>(400, 'x'));
+    const std::string badPattern = Temp("bad_pattern.xm");
+    xmw::ModuleDef tooManyRows = fixtures::Module(1, {fixtures::Pattern(257)});
+    tooManyRows.patterns[0].at(0, 0, 1).note = 49;
+    WriteFile(badPattern, xmw::WriteXm(tooManyRows));
     struct Case {
         std::vector<std::string> arguments;
         std::string reason;
@@ -197,7 +201,8 @@ TEST_F(Modplay, ModulesThatFailAreNamedWithTheReason) {
                           Case{{"--info", text}, "not an XM module"},
                           Case{{"--render", wav, "--seconds", "1", text}, "not an XM module"},
                           Case{{missing}, "cannot open"},
-                          Case{{"--no-loop", text}, "not an XM module"}}) {
+                          Case{{"--no-loop", text}, "not an XM module"},
+                          Case{{"--info", badPattern}, "bad pattern"}}) {
         const RunResult run = RunModplay(c.arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.arguments.back() + ": " + c.reason), std::string::npos) << run.err;

@@ -19,6 +19,7 @@
 #include "modplayer.h"
 #include "play/player_state.h"
 #include "play/song.h"
+#include "output/player_reset.h"
 
 using namespace modplayer;
 
@@ -56,9 +57,7 @@ protected:
     void TearDown() override {
         allocation::CountThisThread(false);
         allocation::CountOtherThreads(false);
-        ModStop();
-        ModSetVolume(25);
-        UseAudioBackend(nullptr);
+        modplayer::ResetPlayer();
     }
 };
 

@@ -340,12 +340,6 @@ std::vector<HostileCase> HeaderCases() {
                          return Write(m);
                      },
                      false});
-    cases.push_back({"Rows257WithData", [] {
-                         xmw::ModuleDef m = RichModule();
-                         m.patterns[1].rows = 257;
-                         return Write(m);
-                     },
-                     false});
     cases.push_back({"RestartPositionBeyondTheSong", [] {
                          xmw::ModuleDef m = RichModule();
                          m.restartPosition = 0xFFFF;
@@ -368,6 +362,19 @@ std::vector<HostileCase> HeaderCases() {
                          return Write(m);
                      },
                      true});
+    return cases;
+}
+
+// --- Patterns
+
+std::vector<HostileCase> PatternCases() {
+    std::vector<HostileCase> cases;
+    cases.push_back({"Rows257WithData", [] {
+                         xmw::ModuleDef m = RichModule();
+                         m.patterns[1].rows = 257;
+                         return Write(m);
+                     },
+                     false});
     cases.push_back({"PatternsStoredEmptyWithOddRowCounts", [] {
                          xmw::ModuleDef m = RichModule();
                          for (uint16_t rows : {0, 300, 0x8000, 0xFFFF}) {
@@ -403,7 +410,7 @@ std::vector<HostileCase> HeaderCases() {
     return cases;
 }
 
-// --- Instruments and samples
+// --- Instruments
 
 xmw::ModuleDef InstrumentHeaderOf(uint32_t headerSize, bool withSamples) {
     xmw::ModuleDef m = RichModule();
@@ -469,6 +476,42 @@ std::vector<HostileCase> InstrumentCases() {
                          return Write(m);
                      },
                      true});
+    cases.push_back({"ZeroInstrumentsWithNotes", [] {
+                         // Instrument numbers above the count become 0 and
+                         // every note maps to the empty sample: silence.
+                         xmw::ModuleDef m = RichModule();
+                         m.instruments.clear();
+                         m.patterns[0].at(0, 0, 4) = {kNoteC4, 1, 0x40, kSampleOffset, 0x10};
+                         m.patterns[0].at(1, 1, 4) = {1, 255, 0, kExtended, 0x5F};
+                         m.patterns[0].at(1, 2, 4) = {96, 128, 0xF5, kEnvelopePosition, 0xFF};
+                         return Write(m);
+                     },
+                     true, {}, Silent()});
+    cases.push_back({"InstrumentCount0x100", [] {
+                         // Low byte 0: no instruments are read at all.
+                         xmw::ModuleDef m = RichModule();
+                         m.instrumentCount = 0x100;
+                         return Write(m);
+                     },
+                     true, {}, Silent()});
+    cases.push_back({"Instruments255WithNumbersAbove128", [] {
+                         // Numbers 129..255 count as an instrument in a cell
+                         // but are not taken as the channel's instrument.
+                         xmw::ModuleDef m = RichModule();
+                         m.instruments.resize(255, m.instruments[0]);
+                         for (int row = 0; row < m.patterns[0].rows; ++row)
+                             m.patterns[0].at(row, 1, 4) = {static_cast<uint8_t>(1 + row * 11), static_cast<uint8_t>(120 + row * 17),
+                                                            0, kSampleOffset, 0x01};
+                         return Write(m);
+                     },
+                     true});
+    return cases;
+}
+
+// --- Samples
+
+std::vector<HostileCase> SampleCases() {
+    std::vector<HostileCase> cases;
     cases.push_back({"SampleLength2Pow22Frames", [] {
                          xmw::ModuleDef m = RichModule();
                          m.instruments[0].samples[0].lengthBytes = 1u << 22;
@@ -524,20 +567,6 @@ std::vector<HostileCase> InstrumentCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"NoteDelaysRetrigsAndCutsAtTheirEnds", [] {
-                         // Delays and cuts at or beyond the row's length,
-                         // retrigs every tick, fadeout at its largest.
-                         xmw::ModuleDef m = RichModule();
-                         const uint8_t extended[] = {0xD0, 0xDF, 0xD2, 0x91, 0x9F, 0xC0, 0xCF, 0xE1};
-                         for (xmw::PatternDef& p : m.patterns)
-                             for (int row = 0; row < p.rows; ++row)
-                                 p.at(row, row % 4, 4) = {static_cast<uint8_t>(row % 3 == 0 ? kNoteC4 + row : 0),
-                                                          static_cast<uint8_t>(row % 5 == 0 ? 1 : 0), 0,
-                                                          kExtended, extended[row % 8]};
-                         m.instruments[0].fadeout = 0xFFFF;
-                         return Write(m);
-                     },
-                     true});
     cases.push_back({"OneFrameLoops", [] {
                          // Ping-pong and forward loops of one frame, played
                          // at the highest pitch a period of 1 gives.
@@ -555,35 +584,6 @@ std::vector<HostileCase> InstrumentCases() {
                              m.patterns[0].at(0, c, 4) = {static_cast<uint8_t>(90 + c), 1, 0, kPortaUp, 0xFF};
                              m.patterns[0].at(8, c, 4) = {static_cast<uint8_t>(1 + c), 1, 0, kPortaDown, 0xFF};
                          }
-                         return Write(m);
-                     },
-                     true});
-    cases.push_back({"ZeroInstrumentsWithNotes", [] {
-                         // Instrument numbers above the count become 0 and
-                         // every note maps to the empty sample: silence.
-                         xmw::ModuleDef m = RichModule();
-                         m.instruments.clear();
-                         m.patterns[0].at(0, 0, 4) = {kNoteC4, 1, 0x40, kSampleOffset, 0x10};
-                         m.patterns[0].at(1, 1, 4) = {1, 255, 0, kExtended, 0x5F};
-                         m.patterns[0].at(1, 2, 4) = {96, 128, 0xF5, kEnvelopePosition, 0xFF};
-                         return Write(m);
-                     },
-                     true, {}, Silent()});
-    cases.push_back({"InstrumentCount0x100", [] {
-                         // Low byte 0: no instruments are read at all.
-                         xmw::ModuleDef m = RichModule();
-                         m.instrumentCount = 0x100;
-                         return Write(m);
-                     },
-                     true, {}, Silent()});
-    cases.push_back({"Instruments255WithNumbersAbove128", [] {
-                         // Numbers 129..255 count as an instrument in a cell
-                         // but are not taken as the channel's instrument.
-                         xmw::ModuleDef m = RichModule();
-                         m.instruments.resize(255, m.instruments[0]);
-                         for (int row = 0; row < m.patterns[0].rows; ++row)
-                             m.patterns[0].at(row, 1, 4) = {static_cast<uint8_t>(1 + row * 11), static_cast<uint8_t>(120 + row * 17),
-                                                            0, kSampleOffset, 0x01};
                          return Write(m);
                      },
                      true});
@@ -660,6 +660,20 @@ std::vector<HostileCase> CellCases() {
                          return Write(m);
                      },
                      true, Plan{300, nullptr}});
+    cases.push_back({"NoteDelaysRetrigsAndCutsAtTheirEnds", [] {
+                         // Delays and cuts at or beyond the row's length,
+                         // retrigs every tick, fadeout at its largest.
+                         xmw::ModuleDef m = RichModule();
+                         const uint8_t extended[] = {0xD0, 0xDF, 0xD2, 0x91, 0x9F, 0xC0, 0xCF, 0xE1};
+                         for (xmw::PatternDef& p : m.patterns)
+                             for (int row = 0; row < p.rows; ++row)
+                                 p.at(row, row % 4, 4) = {static_cast<uint8_t>(row % 3 == 0 ? kNoteC4 + row : 0),
+                                                          static_cast<uint8_t>(row % 5 == 0 ? 1 : 0), 0,
+                                                          kExtended, extended[row % 8]};
+                         m.instruments[0].fadeout = 0xFFFF;
+                         return Write(m);
+                     },
+                     true});
     return cases;
 }
 
@@ -1046,7 +1060,9 @@ std::vector<HostileCase> AllCases() {
     using Group = std::vector<HostileCase> (*)();
     const Group groups[] = {
         HeaderCases,
+        PatternCases,
         InstrumentCases,
+        SampleCases,
         CellCases,
         EnvelopeCases,
         PositionCases,

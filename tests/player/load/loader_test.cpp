@@ -718,6 +718,7 @@ TEST_F(Loader, ModuleAskingForMoreThanTheMemoryBudgetFails) {
     std::memcpy(bytes, whole.data(), headSize);
     std::memcpy(bytes + size - tail.size(), tail.data(), tail.size());
     EXPECT_FALSE(LoadSong(bytes, static_cast<uint32_t>(size), mfMemory));
+    EXPECT_EQ(LastLoadFailure(), LoadFailure::overMemoryBudget);
     EXPECT_EQ(heap, nullptr);
     EXPECT_EQ(song.patterns, nullptr);
     munmap(mapping, size);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "module_fixtures.h"
+#include "output/player_reset.h"
 #include "load/resources.h"
 #include "play/player_state.h"
 #include "play/song.h"
@@ -127,10 +128,7 @@ protected:
         fileReads.clear();
         fileReadObserver = RecordFileRead;
     }
-    void TearDown() override {
-        fileReadObserver = nullptr;
-        moduleSource.close();
-    }
+    void TearDown() override { modplayer::ResetPlayer(); }
     using Reads = std::vector<std::pair<uint32_t, uint32_t>>;
 };
 

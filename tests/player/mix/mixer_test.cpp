@@ -12,6 +12,7 @@
 #include "mix/mixer.h"
 #include "play/player_state.h"
 #include "play/song.h"
+#include "output/player_reset.h"
 
 using namespace modplayer;
 
@@ -126,11 +127,8 @@ void PrintTo(const MixCase& c, std::ostream* os) { *os << c.name; }
 
 class Mixer : public ::testing::Test {
 protected:
-    void SetUp() override { std::memset(MixBuffer, 0, sizeof MixBuffer); }
-    void TearDown() override {
-        song.voices = nullptr;
-        song.channelCount = 0;
-    }
+    void SetUp() override { modplayer::ResetPlayer(); }
+    void TearDown() override { modplayer::ResetPlayer(); }
     void UseVoices(std::vector<Voice>& voices) {
         song.voices = voices.data();
         song.channelCount = static_cast<uint32_t>(voices.size() / 2);
@@ -139,6 +137,8 @@ protected:
     static int64_t Right(uint32_t frame) { return MixBuffer[2 * frame + 1]; }
 };
 
+// One case a paragraph: its name, then its sample, voice and frames on one line.
+// clang-format off
 const std::vector<MixCase> kMixCases = {
     {"silent voice adds nothing and stays as it is",
      {}, {.silent = true, .position = 5, .stepWhole = 0, .levelLeft = 0, .targetLeft = 100}, 16,
@@ -242,6 +242,7 @@ const std::vector<MixCase> kMixCases = {
      {}, {.stepWhole = 0, .stepFraction = 32}, 2,
      {.position = 0, .fraction = 64, .stepFraction = 32}},
 };
+// clang-format on
 
 class MixerCases : public Mixer, public ::testing::WithParamInterface<MixCase> {};
 

@@ -6,6 +6,7 @@
 
 #include "play/player_state.h"
 #include "playback_fixtures.h"
+#include "output/player_reset.h"
 #include "mix/render.h"
 
 using namespace modplayer;
@@ -14,11 +15,7 @@ namespace {
 
 class Render : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ModStop();
-        ModSetVolume(25);
-        ModResume();
-    }
+    void TearDown() override { modplayer::ResetPlayer(); }
 };
 
 // A note on channel 0 from the first row on; `speed` 1 moves one row per tick.

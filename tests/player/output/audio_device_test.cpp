@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio_capture.h"
-#include "output/audio_device.h"
+#include "output/audio_device_sdl.h"
 
 using namespace modplayer;
 

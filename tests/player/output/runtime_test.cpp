@@ -14,6 +14,7 @@
 #include "output/output_thread.h"
 #include "play/player_state.h"
 #include "playback_fixtures.h"
+#include "output/player_reset.h"
 #include "output/runtime.h"
 
 using namespace modplayer;
@@ -26,11 +27,7 @@ constexpr std::size_t kBlockValues = MOD_BLOCK_FRAMES * 2;
 class Runtime : public ::testing::Test {
 protected:
     void SetUp() override { UseAudioBackend(&captureAudioBackend); }
-    void TearDown() override {
-        ModStop();
-        ModSetVolume(25);
-        UseAudioBackend(nullptr);
-    }
+    void TearDown() override { modplayer::ResetPlayer(); }
 };
 
 // A song long enough never to end in these tests: 8 orders of 16 rows.

@@ -10,6 +10,7 @@
 #include "play/player_state.h"
 #include "play/song.h"
 #include "play/voice_update.h"
+#include "output/player_reset.h"
 
 using namespace modplayer;
 
@@ -40,7 +41,7 @@ int32_t LinearPeriod(uint8_t note) { return 7680 - 64 * (note - 1); }
 class Effects : public ::testing::Test {
 protected:
     void SetUp() override {
-        song = Song{};
+        modplayer::ResetPlayer();
         song.songLength = 10;
         song.flags = xm::kLinearFrequencies;
         song.globalVolume = 64;
@@ -68,7 +69,6 @@ protected:
         s.volume = 48;
         s.panning = 200;
         instrument = Instrument{};
-        positionJumpSeen = false;
     }
 
     Sample& sample() { return sampleBuffer.get(); }

@@ -8,6 +8,7 @@
 #include "play/note_period.h"
 #include "play/player_state.h"
 #include "play/voice_update.h"
+#include "output/player_reset.h"
 
 using namespace modplayer;
 
@@ -17,11 +18,11 @@ constexpr uint32_t kStep8363 = 748308572;  // floor(8363 x 2^32 / 48000)
 constexpr uint32_t kStep40 = 3579139;      // floor(40 x 2^32 / 48000)
 
 // Runs each test on a song of two channels whose records live in the test,
-// and puts the global song back afterwards.
+// and resets the player's state before and after.
 class VoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = song;
+        modplayer::ResetPlayer();
         song.flags = xm::kLinearFrequencies;
         song.globalVolume = 64;
         song.channelCount = 2;
@@ -35,7 +36,7 @@ protected:
         channel.period = 4608;
         sample.volume = 64;
     }
-    void TearDown() override { song = saved; }
+    void TearDown() override { modplayer::ResetPlayer(); }
 
     void Update(uint8_t flags) {
         channel.updateFlags = flags;
@@ -43,7 +44,6 @@ protected:
         UpdateVoice(channel, sample, instrument);
     }
 
-    Song saved{};
     Voice voices[4]{};
     Channel channel{};
     Instrument instrument{};
