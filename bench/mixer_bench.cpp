@@ -98,8 +98,7 @@ struct MixScene {
 
 void ReportPerVoiceFrame(benchmark::State& state, uint64_t voiceFramesPerIteration) {
     state.counters["time_per_voice_frame"] = benchmark::Counter(
-        double(voiceFramesPerIteration),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        double(voiceFramesPerIteration), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void MixSettled(benchmark::State& state) {

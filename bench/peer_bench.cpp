@@ -32,9 +32,9 @@ struct Options {
 };
 
 struct PlayerResult {
-    double xRealtime = 0;  // median over the repetitions; 0 when it did not load
-    uint64_t frames = 0;   // frames of the median run
-    double cpuSeconds = 0; // CPU time of the median run
+    double xRealtime = 0;   // median over the repetitions; 0 when it did not load
+    uint64_t frames = 0;    // frames of the median run
+    double cpuSeconds = 0;  // CPU time of the median run
 };
 
 struct Row {
@@ -141,12 +141,13 @@ int main(int argc, char** argv) {
 
     // Whole blocks, so every player renders exactly the same frames.
     const uint64_t frames = (uint64_t(options.seconds * kRate) + kChunkFrames - 1) / kChunkFrames * kChunkFrames;
-    std::printf("x realtime = seconds of sound per second of thread CPU time; median of %d runs of %.1f s\n"
-                "(48000 Hz, stereo 16-bit, linear interpolation, looping; loading not timed).\n"
-                "* = the player stopped early. The machine may be shared: figures are noisy.\n\n",
-                options.repetitions, double(frames) / kRate);
-    std::printf("%-28s %10s %10s %10s %9s %9s %6s\n", "module", "ours", "libxmp", "libopenmpt", "ours/xmp",
-                "ours/mpt", ">=2x");
+    std::printf(
+        "x realtime = seconds of sound per second of thread CPU time; median of %d runs of %.1f s\n"
+        "(48000 Hz, stereo 16-bit, linear interpolation, looping; loading not timed).\n"
+        "* = the player stopped early. The machine may be shared: figures are noisy.\n\n",
+        options.repetitions, double(frames) / kRate);
+    std::printf("%-28s %10s %10s %10s %9s %9s %6s\n", "module", "ours", "libxmp", "libopenmpt", "ours/xmp", "ours/mpt",
+                ">=2x");
     std::vector<Row> rows;
     for (const ModuleFile& module : modules) {
         if (!Picked(options, module.name)) continue;

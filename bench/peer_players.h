@@ -10,8 +10,8 @@ namespace bench {
 
 struct TimedRender {
     bool loaded = false;
-    uint64_t frames = 0;     // frames rendered; fewer than asked when the player stopped
-    double cpuSeconds = 0;   // CPU time of this thread in the render loop
+    uint64_t frames = 0;    // frames rendered; fewer than asked when the player stopped
+    double cpuSeconds = 0;  // CPU time of this thread in the render loop
 };
 
 // Each renders up to `frames` frames, 1024 at a time, after loading the

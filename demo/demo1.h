@@ -72,7 +72,7 @@ void DrawScroller(std::string_view text, int32_t n);
 void DrawScrollText(std::string_view text, int32_t n);
 void BendScrollBand();
 int32_t ScrollStart(int32_t n, int32_t length, int32_t screenWidth);
-int32_t GlyphIndex(char ch);     // cell of the character's glyph, or -1
+int32_t GlyphIndex(char ch);        // cell of the character's glyph, or -1
 int32_t WaveShift(int32_t column);  // rows the two-pixel column c moves down
 
 }  // namespace demo1

@@ -57,7 +57,9 @@ TForm1::TForm1() : Image1(AddImage()), Image2(AddImage()), Timer1(AddTimer()), I
     Font = {stored.font.name, HeightToPoints(stored.font.height, stored.pixelsPerInch), stored.font.color};
     if (stored.icon != nullptr) Icon = LoadPicture(*stored.icon);
     OnCreate = [this, handler = stored.onCreate](TObject* sender) { (this->*handler)(sender); };
-    OnClose = [this, handler = stored.onClose](TObject* sender, TCloseAction& action) { (this->*handler)(sender, action); };
+    OnClose = [this, handler = stored.onClose](TObject* sender, TCloseAction& action) {
+        (this->*handler)(sender, action);
+    };
     OnDestroy = [this, handler = stored.onDestroy](TObject* sender) { (this->*handler)(sender); };
     LoadImage(*Image1, stored.image1);
     LoadImage(*Image2, stored.image2);

@@ -66,8 +66,8 @@ void DrawScrollText(std::string_view text, int32_t n) {
     const int32_t top = bandBottom - kGlyphRowsAbove;
     // The pen is wider than 32 bits only so that no text can overflow it;
     // glyphs off the surface are skipped, which changes nothing.
-    int64_t ScrollX = ScrollStart(n, static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX / kGlyphAdvance)),
-                                  Screen->Width());
+    int64_t ScrollX = ScrollStart(
+        n, static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX / kGlyphAdvance)), Screen->Width());
     for (char ch : text) {
         if (ch == ' ') {
             ScrollX += kSpaceAdvance;

@@ -38,18 +38,11 @@ int main(int argc, char** argv) {
     if (!parsed.options) return ReportUsageError(parsed.error);
     const Options& options = *parsed.options;
     switch (options.command) {
-        case Command::help:
-            std::fputs(kUsage, stdout);
-            return kExitOk;
-        case Command::version:
-            std::printf("%s\n", kVersion);
-            return kExitOk;
-        case Command::info:
-            return RunInfo(options);
-        case Command::render:
-            return RunRender(options);
-        case Command::play:
-            return RunPlay(options);
+        case Command::help: std::fputs(kUsage, stdout); return kExitOk;
+        case Command::version: std::printf("%s\n", kVersion); return kExitOk;
+        case Command::info: return RunInfo(options);
+        case Command::render: return RunRender(options);
+        case Command::play: return RunPlay(options);
     }
     return kExitUsage;
 }

@@ -135,9 +135,9 @@ bool ApplyOption(Parser& parser, const Args& args, std::size_t& i) {
         name.resize(equals);
     }
     if (!TakesValue(name)) {
-        if (value && (name == "--help" || name == "--version" || name == "--info" || name == "--no-loop" ||
-                      name == "--loop" || name == "--shuffle" || name == "--quiet" || name == "--raw" ||
-                      name == "--force")) {
+        if (value &&
+            (name == "--help" || name == "--version" || name == "--info" || name == "--no-loop" || name == "--loop" ||
+             name == "--shuffle" || name == "--quiet" || name == "--raw" || name == "--force")) {
             parser.error = name + " takes no value";
             return false;
         }

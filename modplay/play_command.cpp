@@ -46,7 +46,7 @@ struct Session {
     Navigator navigator;
     PlayStatus status;
     Clock::time_point started = Clock::now();
-    uint32_t knownMs = 0;        // elapsed at the last row the timeline knows
+    uint32_t knownMs = 0;  // elapsed at the last row the timeline knows
     uint32_t playerMsAtKnown = 0;
     std::optional<SongEnd> end;
     bool helpShown = false;
@@ -112,29 +112,18 @@ void Apply(Key key, Session& session) {
     const uint32_t now = NowMs(session);
     const SongTimeline& timeline = session.timeline;
     switch (key) {
-        case Key::previousOrder:
-            return JumpTo(session.navigator.StepOrders(-1, order, timeline.length, now));
-        case Key::nextOrder:
-            return JumpTo(session.navigator.StepOrders(1, order, timeline.length, now));
+        case Key::previousOrder: return JumpTo(session.navigator.StepOrders(-1, order, timeline.length, now));
+        case Key::nextOrder: return JumpTo(session.navigator.StepOrders(1, order, timeline.length, now));
         case Key::seekBack:
-            return JumpTo(session.navigator.SeekTime(-int64_t{kSeekStepMs}, order, ElapsedMs(session, position),
-                                                     timeline, now));
+            return JumpTo(
+                session.navigator.SeekTime(-int64_t{kSeekStepMs}, order, ElapsedMs(session, position), timeline, now));
         case Key::seekForward:
             return JumpTo(session.navigator.SeekTime(kSeekStepMs, order, ElapsedMs(session, position), timeline, now));
-        case Key::nextSong:
-            session.end = SongEnd::next;
-            return;
-        case Key::previousSong:
-            session.end = SongEnd::previous;
-            return;
-        case Key::quit:
-            session.end = SongEnd::quit;
-            return;
-        case Key::help:
-            session.helpShown = true;
-            return;
-        default:
-            break;
+        case Key::nextSong: session.end = SongEnd::next; return;
+        case Key::previousSong: session.end = SongEnd::previous; return;
+        case Key::quit: session.end = SongEnd::quit; return;
+        case Key::help: session.helpShown = true; return;
+        default: break;
     }
     if (MutedChannel(key) >= 0) ToggleMute(session, MutedChannel(key));
     if (SoloChannel(key) >= 0) ToggleSolo(session, SoloChannel(key));

@@ -38,8 +38,7 @@ bool IsFolder(const std::string& path) {
     return fs::is_directory(path, error);
 }
 
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
-                                      std::vector<std::string>* emptyFolders) {
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, std::vector<std::string>* emptyFolders) {
     std::vector<std::string> files;
     for (const std::string& input : inputs) {
         if (!IsFolder(input)) {

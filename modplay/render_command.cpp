@@ -41,8 +41,7 @@ uint64_t PlannedFrames(const Options& options, const SongTimeline& timeline) {
 
 void WritePosition(std::FILE* positions, uint64_t block) {
     const uint32_t position = ModGetPosition();
-    std::fprintf(positions, "%llu %u %u\n", static_cast<unsigned long long>(block), position >> 16,
-                 position & 0xFFFF);
+    std::fprintf(positions, "%llu %u %u\n", static_cast<unsigned long long>(block), position >> 16, position & 0xFFFF);
 }
 
 // Renders block after block until the planned frames are written or the
@@ -143,8 +142,8 @@ int RunRender(const Options& options) {
     const SoundFormat format = options.raw ? SoundFormat::raw : intoFolder ? SoundFormat::wav : *named;
     int status = emptyFolders.empty() ? kExitOk : kExitModuleFailed;
     for (const std::string& module : modules) {
-        const std::string output =
-            intoFolder ? OutputInFolder(options.outputPath, module, ExtensionOf(format)) : options.outputPath;
+        const std::string output = intoFolder ? OutputInFolder(options.outputPath, module, ExtensionOf(format))
+                                              : options.outputPath;
         const RenderJob job{module, output, format};
         if (!MayWrite(options, job) || Render(options, job) != kExitOk) status = kExitModuleFailed;
     }

@@ -20,8 +20,8 @@ struct SongTimeline {
     uint32_t length = 0;         // orders in the song
     uint32_t channels = 0;
     std::vector<uint32_t> orderRows;  // rows of the pattern at each order
-    uint64_t frames = 0;         // one pass, at most the limit
-    bool ends = true;            // false: the pass was cut at the limit
+    uint64_t frames = 0;              // one pass, at most the limit
+    bool ends = true;                 // false: the pass was cut at the limit
 
     // The row of a position (order << 16 | row) if the pass reached it.
     const RowStamp* At(uint32_t position) const;

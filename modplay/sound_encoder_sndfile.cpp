@@ -16,12 +16,9 @@ constexpr int kChannels = 2;
 
 int SndfileFormat(SoundFormat format) {
     switch (format) {
-        case SoundFormat::flac:
-            return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-        case SoundFormat::ogg:
-            return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-        default:
-            return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        case SoundFormat::flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        case SoundFormat::ogg: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        default: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     }
 }
 

@@ -94,14 +94,10 @@ std::optional<SoundFormat> FormatOf(const std::string& path) {
 
 const char* ExtensionOf(SoundFormat format) {
     switch (format) {
-        case SoundFormat::flac:
-            return ".flac";
-        case SoundFormat::ogg:
-            return ".ogg";
-        case SoundFormat::raw:
-            return ".raw";
-        default:
-            return ".wav";
+        case SoundFormat::flac: return ".flac";
+        case SoundFormat::ogg: return ".ogg";
+        case SoundFormat::raw: return ".raw";
+        default: return ".wav";
     }
 }
 

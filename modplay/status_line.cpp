@@ -12,7 +12,8 @@ constexpr double kDecibelsPerCell = 3.0;
 
 std::string Meter(uint32_t level) {
     const int lit = MeterCells(level);
-    return std::string(static_cast<std::size_t>(lit), '#') + std::string(static_cast<std::size_t>(kMeterCells - lit), '.');
+    return std::string(static_cast<std::size_t>(lit), '#') +
+           std::string(static_cast<std::size_t>(kMeterCells - lit), '.');
 }
 
 std::string Place(const PlayStatus& status) {

@@ -10,7 +10,7 @@ struct PlayStatus {
     std::string title;
     uint32_t position = 0;  // order << 16 | row
     uint32_t timeMs = 0;
-    uint32_t levels = 0;  // left << 16 | right, each 0..32767
+    uint32_t levels = 0;   // left << 16 | right, each 0..32767
     uint32_t volume = 25;  // 0..25
     bool paused = false;
     // What the song as a whole holds; 0 where it is not known.

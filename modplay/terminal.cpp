@@ -47,7 +47,8 @@ void AddPlainKey(char c, std::vector<Key>& keys) {
     if (c >= '1' && c <= '9') keys.push_back(static_cast<Key>(static_cast<int>(Key::mute1) + (c - '1')));
     if (c == '0') keys.push_back(static_cast<Key>(static_cast<int>(Key::mute1) + 9));
     const std::size_t solo = kSoloKeys.find(c);
-    if (solo != std::string_view::npos) keys.push_back(static_cast<Key>(static_cast<int>(Key::solo1) + static_cast<int>(solo)));
+    if (solo != std::string_view::npos)
+        keys.push_back(static_cast<Key>(static_cast<int>(Key::solo1) + static_cast<int>(solo)));
 }
 
 int ChannelOf(Key key, Key first) {

@@ -35,7 +35,8 @@ std::string KeyBytes(const KEY_EVENT_RECORD& key) {
     if (!key.bKeyDown) return {};
     std::string arrow = ArrowBytes(key.wVirtualKeyCode);
     if (!arrow.empty()) {
-        const DWORD modifiers = SHIFT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+        const DWORD modifiers = SHIFT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED |
+                                RIGHT_ALT_PRESSED;
         if (key.dwControlKeyState & modifiers) arrow.insert(2, "1;2");
         return arrow;
     }
@@ -69,8 +70,7 @@ bool RawTerminal::InForeground() const { return fd_ >= 0; }
 void RawTerminal::EnterRaw() {
     if (!saved_ || raw_) return;
     // Processed input stays on, so Ctrl-C still arrives as a stop request.
-    const DWORD raw =
-        (settings_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) | ENABLE_PROCESSED_INPUT;
+    const DWORD raw = (settings_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) | ENABLE_PROCESSED_INPUT;
     raw_ = SetConsoleMode(ConsoleOf(fd_), raw) != FALSE;
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;

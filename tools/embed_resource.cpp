@@ -17,8 +17,7 @@ bool IsPlainText(const std::string& text) {
 }
 
 void WriteBytes(std::FILE* out, const std::vector<unsigned char>& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        std::fprintf(out, "%s%u,", i % 24 == 0 ? "\n  " : "", bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) std::fprintf(out, "%s%u,", i % 24 == 0 ? "\n  " : "", bytes[i]);
 }
 
 }  // namespace
@@ -39,7 +38,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "embed_resource: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::fprintf(out, "// Generated from %s by embed_resource.\n#include \"load/resources.h\"\n\nnamespace {\n", argv[4]);
+    std::fprintf(out, "// Generated from %s by embed_resource.\n#include \"load/resources.h\"\n\nnamespace {\n",
+                 argv[4]);
     // One spare zero byte keeps the array non-empty for an empty file.
     std::fprintf(out, "alignas(16) const uint8_t kBytes[] = {");
     WriteBytes(out, bytes);

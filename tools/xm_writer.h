@@ -49,7 +49,7 @@ struct EnvelopeDef {
 };
 
 struct SampleDef {
-    std::vector<uint8_t> data;  // the bytes stored in the file
+    std::vector<uint8_t> data;            // the bytes stored in the file
     std::optional<uint32_t> lengthBytes;  // default: data.size()
     uint32_t loopStartBytes = 0;
     uint32_t loopLengthBytes = 0;
@@ -110,9 +110,7 @@ inline void PutText(std::vector<uint8_t>& out, const std::string& text, std::siz
 inline constexpr std::size_t kLargestPadding = 1u << 20;
 
 // Keeps exactly `size` bytes from `start` on: cut or zero-padded.
-inline void FitTo(std::vector<uint8_t>& out, std::size_t start, std::size_t size) {
-    out.resize(start + size, 0);
-}
+inline void FitTo(std::vector<uint8_t>& out, std::size_t start, std::size_t size) { out.resize(start + size, 0); }
 
 inline void PutCell(std::vector<uint8_t>& out, const Cell& c, CellPacking packing) {
     const uint8_t fields[5] = {c.note, c.instrument, c.volume, c.effect, c.param};

@@ -18,7 +18,8 @@ void DrawTile(RgbImage& icon) {
             int cy = y < kRadius ? kRadius - y : y > kIconSize - 1 - kRadius ? y - (kIconSize - 1 - kRadius) : 0;
             int d2 = cx * cx + cy * cy;
             if (d2 > kRadius * kRadius) continue;
-            bool border = x == 0 || y == 0 || x == kIconSize - 1 || y == kIconSize - 1 || d2 > (kRadius - 1) * (kRadius - 1);
+            bool border = x == 0 || y == 0 || x == kIconSize - 1 || y == kIconSize - 1 ||
+                          d2 > (kRadius - 1) * (kRadius - 1);
             icon.at(x, y) = border ? Rgb{90, 140, 255} : Mix(Rgb{8, 8, 64}, Rgb{40, 40, 170}, y, kIconSize);
         }
 }
@@ -34,8 +35,9 @@ void DrawInitial(RgbImage& icon) {
                 int level = bevel[static_cast<std::size_t>(y) * q.width + x];
                 Rgb face = Mix(Rgb{255, 240, 170}, Rgb{240, 120, 30}, y, q.height);
                 icon.at(left + x, top + y) = level == 0 ? face
-                                             : level > kRimLevels / 2 ? Mix(face, Rgb{255, 255, 255}, level, kRimLevels + 1)
-                                                                      : Mix(face, Rgb{40, 10, 0}, kRimLevels - level, kRimLevels + 1);
+                                             : level > kRimLevels / 2
+                                                 ? Mix(face, Rgb{255, 255, 255}, level, kRimLevels + 1)
+                                                 : Mix(face, Rgb{40, 10, 0}, kRimLevels - level, kRimLevels + 1);
             } else if (q.at(x - 1, y - 1) || q.at(x - 1, y) || q.at(x, y - 1)) {
                 icon.at(left + x, top + y) = Rgb{4, 4, 24};
             }

@@ -28,9 +28,9 @@ struct RgbImage {
 
 struct IndexedImage {
     int width = 0, height = 0;
-    int bitsPerPixel = 8;           // 4 or 8
-    std::vector<Rgb> palette;       // 2^bitsPerPixel entries
-    std::vector<uint8_t> indices;   // row by row from the top
+    int bitsPerPixel = 8;          // 4 or 8
+    std::vector<Rgb> palette;      // 2^bitsPerPixel entries
+    std::vector<uint8_t> indices;  // row by row from the top
 };
 
 // Palettises `image` exactly: the palette begins with `preset` and takes

@@ -11,10 +11,10 @@ namespace {
 
 constexpr char kTitle[] = "THRAXOLUMBREVAIN";
 constexpr char kByline[] = "BY DRAVOMEL";
-constexpr int kBlock = 7, kLetterGap = 7;       // title: 5 x 7 blocks of 7 pixels
-constexpr int kBold = 2;                        // pixels added around each stroke
+constexpr int kBlock = 7, kLetterGap = 7;  // title: 5 x 7 blocks of 7 pixels
+constexpr int kBold = 2;                   // pixels added around each stroke
 constexpr int kTitleTop = 3;
-constexpr int kSmallBlock = 2, kSmallGap = 3;   // byline: 5 x 5 blocks of 2 pixels
+constexpr int kSmallBlock = 2, kSmallGap = 3;  // byline: 5 x 5 blocks of 2 pixels
 constexpr int kRim = 2, kRimLevels = 8, kRimBands = 7;
 
 // Molten metal from the top of a letter to its foot: pale gold, orange, a
@@ -26,11 +26,12 @@ Rgb FaceColour(int y, int height) {
     };
     static const Stop stops[] = {
         {0, {255, 250, 215}}, {440, {255, 180, 60}}, {490, {232, 112, 32}},
-        {510, {110, 20, 50}}, {760, {200, 40, 80}}, {1000, {255, 140, 110}},
+        {510, {110, 20, 50}}, {760, {200, 40, 80}},  {1000, {255, 140, 110}},
     };
     int at = y * 1000 / std::max(1, height - 1);
     for (std::size_t i = 1; i < std::size(stops); ++i)
-        if (at <= stops[i].at) return Mix(stops[i - 1].colour, stops[i].colour, at - stops[i - 1].at, stops[i].at - stops[i - 1].at);
+        if (at <= stops[i].at)
+            return Mix(stops[i - 1].colour, stops[i].colour, at - stops[i - 1].at, stops[i].at - stops[i - 1].at);
     return stops[std::size(stops) - 1].colour;
 }
 
@@ -100,8 +101,10 @@ void DrawByline(RgbImage& logo) {
     const Rgb ink{150, 220, 255}, depth{30, 60, 140};
     for (int y = 0; y <= byline.height; ++y)
         for (int x = 0; x <= byline.width; ++x) {
-            if (byline.at(x, y)) logo.at(left + x, top + y) = ink;
-            else if (byline.at(x - 1, y - 1)) logo.at(left + x, top + y) = depth;
+            if (byline.at(x, y))
+                logo.at(left + x, top + y) = ink;
+            else if (byline.at(x - 1, y - 1))
+                logo.at(left + x, top + y) = depth;
         }
     constexpr int kSteps = 24;
     int ruleLeft = 12, ruleRight = left - 10, ruleY = top + byline.height / 2 - 1;

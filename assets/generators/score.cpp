@@ -164,7 +164,8 @@ private:
     void AddChannel(const std::vector<std::string>& words) {
         std::size_t channel = layout_.channelNames.size() - channelsLeft_;
         int channels = static_cast<int>(layout_.channelNames.size());
-        if (words[0] != layout_.channelNames[channel]) Fail(lineNumber_, "expected channel " + layout_.channelNames[channel]);
+        if (words[0] != layout_.channelNames[channel])
+            Fail(lineNumber_, "expected channel " + layout_.channelNames[channel]);
         if (words.size() != 1 + kBarsPerPattern) Fail(lineNumber_, "a channel line names 4 bars");
         for (int b = 0; b < kBarsPerPattern; ++b) {
             const std::string& name = words[1 + b];

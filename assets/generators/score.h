@@ -33,7 +33,7 @@ inline constexpr int kStepsPerBar = 16;
 inline constexpr int kBarsPerPattern = 4;
 
 struct ScoreLayout {
-    std::vector<std::string> channelNames;                     // in channel order
+    std::vector<std::string> channelNames;                        // in channel order
     std::function<uint8_t(const std::string&)> instrumentNumber;  // 0 = unknown
 };
 

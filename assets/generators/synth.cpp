@@ -12,11 +12,11 @@ constexpr int64_t kOne30 = int64_t{1} << 30;
 // coefficients, accurate to about 1e-6.
 int64_t QuarterSineQ30(int64_t x) {
     static constexpr int64_t coefficients[] = {
-        172272,       // (pi/2)^9 / 9!
-        -5026995,     // -(pi/2)^7 / 7!
-        85569306,     // (pi/2)^5 / 5!
-        -693598668,   // -(pi/2)^3 / 3!
-        1686629713,   // pi/2
+        172272,      // (pi/2)^9 / 9!
+        -5026995,    // -(pi/2)^7 / 7!
+        85569306,    // (pi/2)^5 / 5!
+        -693598668,  // -(pi/2)^3 / 3!
+        1686629713,  // pi/2
     };
     int64_t x2 = (x * x) >> 16;
     int64_t poly = 0;

@@ -35,6 +35,7 @@ public:
     explicit OnePole(int32_t coefficient) : coefficient_(coefficient) {}
     int32_t LowPass(int32_t x);
     int32_t HighPass(int32_t x) { return x - LowPass(x); }
+
 private:
     int32_t coefficient_;
     int64_t state_ = 0;

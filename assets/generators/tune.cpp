@@ -36,7 +36,8 @@ xmw::ModuleDef TuneModule(uint32_t crashFrames) {
 
 std::vector<uint8_t> MakeTune() {
     std::size_t withoutCrash = xmw::WriteXm(TuneModule(0)).size();
-    if (withoutCrash + kShortestCrash > kTuneSize) throw std::runtime_error("the tune leaves too little room for the crash");
+    if (withoutCrash + kShortestCrash > kTuneSize)
+        throw std::runtime_error("the tune leaves too little room for the crash");
     std::vector<uint8_t> bytes = xmw::WriteXm(TuneModule(static_cast<uint32_t>(kTuneSize - withoutCrash)));
     if (bytes.size() != kTuneSize) throw std::runtime_error("the tune missed its size");
     return bytes;

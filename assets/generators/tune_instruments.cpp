@@ -10,9 +10,9 @@ namespace {
 
 // Sample rates at which each sample sounds at its natural pitch for the note
 // C-4: 8363 Hz raised by the sample's relative note.
-constexpr int64_t kRate8363x2 = 16726;   // relative note 12
-constexpr int64_t kRate8363x4 = 33452;   // relative note 24
-constexpr int64_t kRateCrash = 25060;    // relative note 19
+constexpr int64_t kRate8363x2 = 16726;  // relative note 12
+constexpr int64_t kRate8363x4 = 33452;  // relative note 24
+constexpr int64_t kRateCrash = 25060;   // relative note 19
 
 // Soft saturation of a Q15 value driven by `drive` percent: a cubic that
 // rounds the peaks off instead of clipping them.
@@ -71,7 +71,8 @@ std::vector<int8_t> SnareSample() {
         low += PhaseStep(185000, rate);
         high += PhaseStep(330000, rate);
         int64_t skin = (Sine(low) * static_cast<int64_t>(Decay(tt, rate * 25 / 1000)) +
-                        Sine(high) * static_cast<int64_t>(Decay(tt, rate * 15 / 1000)) * 6 / 10) >> 16;
+                        Sine(high) * static_cast<int64_t>(Decay(tt, rate * 15 / 1000)) * 6 / 10) >>
+                       16;
         int64_t hiss = rumble.HighPass(brightness.LowPass(noise.Next()));
         hiss = (hiss * static_cast<int64_t>(Decay(tt, rate * 45 / 1000))) >> 16;
         out[t] = Saturate(skin * 55 / 100 + hiss * 95 / 100, 120);
@@ -107,7 +108,8 @@ std::vector<int8_t> CrashSample(uint32_t frames) {
         uint32_t tt = static_cast<uint32_t>(t);
         int64_t hiss = shine.LowPass(air.HighPass(noise.Next()));
         int64_t level = (Decay(tt, static_cast<uint32_t>(rate * 22 / 100)) * 6 +
-                         Decay(tt, static_cast<uint32_t>(rate * 3 / 100)) * 4) / 10;
+                         Decay(tt, static_cast<uint32_t>(rate * 3 / 100)) * 4) /
+                        10;
         int64_t cymbal = ((hiss * 6 + metal[t] * 5) / 10 * level) >> 16;
         out[t] = cymbal + (t < kick.size() ? kick[t] * 7 / 10 : 0);
     }
@@ -127,12 +129,14 @@ std::vector<int64_t> Harmonics(int count, int64_t corner, bool oddOnly) {
     return amplitudes;
 }
 
-void Append(std::vector<int64_t>& to, const std::vector<int64_t>& from) { to.insert(to.end(), from.begin(), from.end()); }
+void Append(std::vector<int64_t>& to, const std::vector<int64_t>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 // Cycles whose brightness closes from `openCorner` to `closedCorner` over
 // `cycles` periods: a plucked, filtered attack that settles on the last one.
-std::vector<int8_t> PluckedCycles(int cycleLength, int cycles, int64_t openCorner, int64_t closedCorner,
-                                  bool oddOnly, int64_t fundamentalBoost) {
+std::vector<int8_t> PluckedCycles(int cycleLength, int cycles, int64_t openCorner, int64_t closedCorner, bool oddOnly,
+                                  int64_t fundamentalBoost) {
     std::vector<int64_t> out;
     for (int c = 0; c < cycles; ++c) {
         int64_t corner = openCorner - (openCorner - closedCorner) * c / (cycles - 1);
@@ -151,7 +155,7 @@ std::vector<int8_t> LeadSample() {
     std::vector<int64_t> out;
     for (int c = 0; c < cycles; ++c) {
         int64_t sweep = Sine(static_cast<uint32_t>((uint64_t{1} << 32) * c / cycles));  // Q15
-        int64_t width = 22938 + sweep * 9830 / 32767;  // Q16: 0.35 +- 0.15
+        int64_t width = 22938 + sweep * 9830 / 32767;                                   // Q16: 0.35 +- 0.15
         std::vector<uint32_t> shifted(harmonicCount);
         for (int k = 1; k <= harmonicCount; ++k)
             shifted[k - 1] = static_cast<uint32_t>(-(static_cast<uint64_t>(k * width) << 16));
@@ -180,8 +184,8 @@ struct SampleSetup {
     uint32_t loopStart = 0, loopLength = 0;  // frames; length 0 = one-shot
 };
 
-xmw::InstrumentDef MakeInstrument(const std::string& name, const std::vector<int8_t>& frames,
-                                  const SampleSetup& setup, xmw::EnvelopeDef envelope, uint16_t fadeout) {
+xmw::InstrumentDef MakeInstrument(const std::string& name, const std::vector<int8_t>& frames, const SampleSetup& setup,
+                                  xmw::EnvelopeDef envelope, uint16_t fadeout) {
     xmw::SampleDef sample;
     sample.data = xmw::Delta8(frames);
     sample.volume = setup.volume;
@@ -222,9 +226,9 @@ std::vector<xmw::InstrumentDef> TuneInstruments(uint32_t crashFrames) {
                                  Envelope({{0, 64}, {3, 54}, {12, 46}, {20, 0}}, 2), 0x200));
 
     std::vector<int8_t> lead = LeadSample();
-    xmw::InstrumentDef leadInstrument =
-        MakeInstrument("lead", lead, {52, 104, 0, 0, static_cast<uint32_t>(lead.size())},
-                       Envelope({{0, 0}, {2, 64}, {8, 54}, {60, 44}, {72, 0}}, 3), 0x200);
+    xmw::InstrumentDef leadInstrument = MakeInstrument(
+        "lead", lead, {52, 104, 0, 0, static_cast<uint32_t>(lead.size())},
+        Envelope({{0, 0}, {2, 64}, {8, 54}, {60, 44}, {72, 0}}, 3), 0x200);
     leadInstrument.vibratoSweep = 40;
     leadInstrument.vibratoDepth = 5;
     leadInstrument.vibratoRate = 10;
@@ -236,8 +240,8 @@ std::vector<xmw::InstrumentDef> TuneInstruments(uint32_t crashFrames) {
     all.push_back(MakeInstrument("pluck", pluck, {32, 168, 0, pluckLoop, 32},
                                  Envelope({{0, 64}, {4, 42}, {16, 18}, {40, 0}}), 0));
 
-    all.push_back(MakeInstrument("crash", CrashSample(crashFrames), {56, 128, 19},
-                                 Envelope({{0, 64}, {30, 46}, {100, 0}}), 0));
+    all.push_back(
+        MakeInstrument("crash", CrashSample(crashFrames), {56, 128, 19}, Envelope({{0, 64}, {30, 46}, {100, 0}}), 0));
     return all;
 }
 

@@ -27,7 +27,7 @@ struct WindowSetup {
 bool Initialize(std::string& error);
 void Shutdown();
 
-int32_t ScreenWidth();   // of the mode in force
+int32_t ScreenWidth();  // of the mode in force
 int32_t ScreenHeight();
 
 HWND MainWindow();

@@ -92,8 +92,10 @@ void TCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
             TColor* row = surface_.Row(py);
             for (int32_t px = xs.from; px < xs.to; ++px) {
                 const uint32_t a = cover[px - left];
-                if (a == 255) row[px] = Font.color;
-                else if (a != 0) row[px] = Blend(row[px], Font.color, a);
+                if (a == 255)
+                    row[px] = Font.color;
+                else if (a != 0)
+                    row[px] = Blend(row[px], Font.color, a);
             }
         }
         pen += glyph.advance;
@@ -107,10 +109,10 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
     const int64_t dx = static_cast<int64_t>(dest.left) - sourceArea.left;
     const int64_t dy = static_cast<int64_t>(dest.top) - sourceArea.top;
     // Source columns and rows whose pixel and whose target both exist.
-    const Span xs = Clip(std::max<int64_t>(sourceArea.left, -dx), std::min<int64_t>(sourceArea.right, surface_.Width() - dx),
-                         from.Width());
-    const Span ys = Clip(std::max<int64_t>(sourceArea.top, -dy), std::min<int64_t>(sourceArea.bottom, surface_.Height() - dy),
-                         from.Height());
+    const Span xs = Clip(std::max<int64_t>(sourceArea.left, -dx),
+                         std::min<int64_t>(sourceArea.right, surface_.Width() - dx), from.Width());
+    const Span ys = Clip(std::max<int64_t>(sourceArea.top, -dy),
+                         std::min<int64_t>(sourceArea.bottom, surface_.Height() - dy), from.Height());
     if (xs.Empty() || ys.Empty()) return;
     const bool sameSurface = &from == &surface_;
     // Walking away from the direction of the move reads every source row and
@@ -128,11 +130,15 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
         for (int32_t i = 0; i < rows; ++i) rowKernel(out + i * outStride, in + i * inStride, count);
     };
     if (CopyMode == SRCCOPY) {
-        if (rightToLeft) eachRow(CopyRowBackwards);
-        else eachRow(CopyRow);
+        if (rightToLeft)
+            eachRow(CopyRowBackwards);
+        else
+            eachRow(CopyRow);
     } else {
-        if (rightToLeft) eachRow(OrRowBackwards);
-        else eachRow(OrRow);
+        if (rightToLeft)
+            eachRow(OrRowBackwards);
+        else
+            eachRow(OrRow);
     }
     surface_.Changed();
 }

@@ -24,8 +24,8 @@ constexpr int32_t kPixelsPerInch = 96;
 int32_t PointsToPixels(int32_t points);
 
 struct RasterGlyph {
-    int32_t left = 0;     // from the pen position to the first coverage column
-    int32_t top = 0;      // from the baseline up to the first coverage row
+    int32_t left = 0;  // from the pen position to the first coverage column
+    int32_t top = 0;   // from the baseline up to the first coverage row
     int32_t width = 0;
     int32_t rows = 0;
     int32_t advance = 0;  // whole pixels to the next character

@@ -73,7 +73,8 @@ bool Contains(const TRect& outer, const TRect& inner) {
 TForm::Painted TForm::Record(const TImage& image) {
     const TBitmap* picture = image.CurrentPicture();
     if (!image.Visible || picture == nullptr) return {picture, picture != nullptr ? picture->ChangeCount() : 0, {}};
-    return {picture, picture->ChangeCount(),
+    return {picture,
+            picture->ChangeCount(),
             {image.Left, image.Top, image.Left + std::min(image.Width, picture->Width()),
              image.Top + std::min(image.Height, picture->Height())}};
 }
@@ -207,10 +208,10 @@ void TApplication::Run() {
         // message.
         if (TakeStopSignal()) message = {backend::MessageKind::CloseRequest, 0};
         switch (message.kind) {
-        case backend::MessageKind::Tick: Dispatch(*form, message.timerId); break;
-        case backend::MessageKind::CloseRequest: form->Close(); break;
-        case backend::MessageKind::Repaint: form->Paint(); break;
-        case backend::MessageKind::Quit: terminated_ = true; break;
+            case backend::MessageKind::Tick: Dispatch(*form, message.timerId); break;
+            case backend::MessageKind::CloseRequest: form->Close(); break;
+            case backend::MessageKind::Repaint: form->Paint(); break;
+            case backend::MessageKind::Quit: terminated_ = true; break;
         }
         if (form->NeedsPaint()) form->PaintChanges();
     }

@@ -19,11 +19,11 @@ extern "C" {
 #endif
 
 enum {
-    mfResource = 0,   /* source is the name of an embedded resource */
-    mfMemory = 1,     /* source is the address of the module's bytes; length is their count */
-    mfFile = 2,       /* source is a file name */
-    mfNoLoop = 8,     /* stop at the end of the order list instead of restarting */
-    mfSuspended = 16  /* start paused */
+    mfResource = 0,  /* source is the name of an embedded resource */
+    mfMemory = 1,    /* source is the address of the module's bytes; length is their count */
+    mfFile = 2,      /* source is a file name */
+    mfNoLoop = 8,    /* stop at the end of the order list instead of restarting */
+    mfSuspended = 16 /* start paused */
 };
 
 enum { MOD_BLOCK_FRAMES = 1024 };

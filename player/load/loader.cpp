@@ -52,9 +52,7 @@ bool ReadModuleHeader(StoredCounts& counts) {
     return true;
 }
 
-uint32_t HighestOrderedPattern() {
-    return *std::max_element(song.orderTable, song.orderTable + song.songLength);
-}
+uint32_t HighestOrderedPattern() { return *std::max_element(song.orderTable, song.orderTable + song.songLength); }
 
 std::size_t RoundUp(std::size_t size, std::size_t alignment) { return (size + alignment - 1) / alignment * alignment; }
 

@@ -93,7 +93,8 @@ LoadFailure LoadSampleHeader(uint32_t headerSize, Sample*& sample) {
 // its samples in the same order.
 LoadFailure ReadSamples(Instrument& instrument, uint32_t sampleCount, uint32_t sampleHeaderSize) {
     for (uint32_t i = 0; i < sampleCount; ++i)
-        if (LoadFailure failure = LoadSampleHeader(sampleHeaderSize, instrument.samples[i]); failure != LoadFailure::none)
+        if (LoadFailure failure = LoadSampleHeader(sampleHeaderSize, instrument.samples[i]);
+            failure != LoadFailure::none)
             return failure;
     for (uint32_t i = 0; i < sampleCount; ++i) ReadSampleData(*instrument.samples[i]);
     return LoadFailure::none;

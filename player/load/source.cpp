@@ -8,7 +8,6 @@
 
 namespace modplayer {
 
-
 namespace {
 
 constexpr uint32_t kFlagMemory = 1;

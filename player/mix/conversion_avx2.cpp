@@ -59,10 +59,10 @@ AVX2_STEP __m256i ConvertSixteen(const int64_t* mix, int16_t* out, __m256i volum
     const auto* in = reinterpret_cast<const __m256i*>(mix);
     __m256i firstMagnitudes;
     __m256i secondMagnitudes;
-    const __m256i first = Convert(
-        Narrow(Clamp(_mm256_loadu_si256(in)), Clamp(_mm256_loadu_si256(in + 1))), volume, firstMagnitudes);
-    const __m256i second = Convert(
-        Narrow(Clamp(_mm256_loadu_si256(in + 2)), Clamp(_mm256_loadu_si256(in + 3))), volume, secondMagnitudes);
+    const __m256i first = Convert(Narrow(Clamp(_mm256_loadu_si256(in)), Clamp(_mm256_loadu_si256(in + 1))), volume,
+                                  firstMagnitudes);
+    const __m256i second = Convert(Narrow(Clamp(_mm256_loadu_si256(in + 2)), Clamp(_mm256_loadu_si256(in + 3))), volume,
+                                   secondMagnitudes);
     // The pack interleaves the two halves by 128-bit lane; the permute puts
     // the samples back in order. Every value is within 16 bits already.
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8);

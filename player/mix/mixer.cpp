@@ -8,7 +8,6 @@
 
 namespace modplayer {
 
-
 namespace {
 
 // Play positions and steps are 32.32 fixed point in sample frames; one unit
@@ -115,15 +114,14 @@ uint64_t MixRamping(const Sample& sample, int64_t* out, uint32_t frames, uint64_
     const int32_t rightStep = voice.rampStepRight;
     int32_t left = voice.levelLeft;
     int32_t right = voice.levelRight;
-    const uint32_t done =
-        MixRampingAvx2({sample.data(), out, frames, position, advance}, {left, right, leftStep, rightStep});
+    const uint32_t done = MixRampingAvx2({sample.data(), out, frames, position, advance},
+                                         {left, right, leftStep, rightStep});
     position += done * advance;
     out += 2 * done;
     left += static_cast<int32_t>(done) * leftStep;
     right += static_cast<int32_t>(done) * rightStep;
     for (uint32_t i = done; i < frames; ++i) {
-        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits),
-                                          static_cast<uint32_t>(position));
+        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits), static_cast<uint32_t>(position));
         out[0] += ScaleProduct(value * left);
         out[1] += ScaleProduct(value * right);
         out += 2;
@@ -140,8 +138,7 @@ uint64_t MixRamping(const Sample& sample, int64_t* out, uint32_t frames, uint64_
 uint64_t MixSteady(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position, uint64_t advance,
                    int64_t left, int64_t right) {
     for (uint32_t i = 0; i < frames; ++i) {
-        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits),
-                                          static_cast<uint32_t>(position));
+        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits), static_cast<uint32_t>(position));
         out[0] += ScaleProduct(value * left);
         out[1] += ScaleProduct(value * right);
         out += 2;
@@ -153,14 +150,13 @@ uint64_t MixSteady(const Sample& sample, int64_t* out, uint32_t frames, uint64_t
 // Steady levels that are whole multiples of 128, as every ramp from a note
 // start leaves them: the product then scales down exactly, with nothing to
 // round, so value x level / 128 is value x (level / 128).
-uint64_t MixWholeLevels(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position,
-                        uint64_t advance, int32_t left, int32_t right) {
+uint64_t MixWholeLevels(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position, uint64_t advance,
+                        int32_t left, int32_t right) {
     const uint32_t done = MixWholeLevelsAvx2({sample.data(), out, frames, position, advance}, left, right);
     position += done * advance;
     out += 2 * done;
     for (uint32_t i = done; i < frames; ++i) {
-        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits),
-                                          static_cast<uint32_t>(position));
+        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits), static_cast<uint32_t>(position));
         out[0] += value * int64_t{left};
         out[1] += value * int64_t{right};
         out += 2;

@@ -25,10 +25,10 @@ __attribute__((always_inline)) inline uint32_t ReadPair(const int16_t* data, uin
 AVX2_STEP __m256i Interpolate(const int16_t* data, uint64_t position, uint64_t advance, __m256i positions) {
     // Frame i and i + 1 side by side: one 32-bit read per frame (plain
     // reads beat a gather here).
-    const __m128i pairs = _mm_setr_epi32(
-        static_cast<int32_t>(ReadPair(data, position)), static_cast<int32_t>(ReadPair(data, position + advance)),
-        static_cast<int32_t>(ReadPair(data, position + 2 * advance)),
-        static_cast<int32_t>(ReadPair(data, position + 3 * advance)));
+    const __m128i pairs = _mm_setr_epi32(static_cast<int32_t>(ReadPair(data, position)),
+                                         static_cast<int32_t>(ReadPair(data, position + advance)),
+                                         static_cast<int32_t>(ReadPair(data, position + 2 * advance)),
+                                         static_cast<int32_t>(ReadPair(data, position + 3 * advance)));
     const __m128i first = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
     const __m128i second = _mm_srai_epi32(pairs, 16);
     const __m256i difference = _mm256_cvtepi32_epi64(_mm_sub_epi32(second, first));
@@ -86,11 +86,10 @@ AVX2 uint32_t MixRamping(const MixWalk& walk, const RampingLevels& levels) {
     // Levels of frames 0 and 1, and of frames 2 and 3, left and right.
     __m256i firstLevels = _mm256_setr_epi64x(levels.left, levels.right, levels.left + levels.leftStep,
                                              levels.right + levels.rightStep);
-    __m256i lastLevels = _mm256_add_epi64(
-        firstLevels, _mm256_setr_epi64x(2 * levels.leftStep, 2 * levels.rightStep, 2 * levels.leftStep,
-                                        2 * levels.rightStep));
-    const __m256i fourLevelSteps = _mm256_setr_epi64x(4 * levels.leftStep, 4 * levels.rightStep,
-                                                      4 * levels.leftStep, 4 * levels.rightStep);
+    __m256i lastLevels = _mm256_add_epi64(firstLevels, _mm256_setr_epi64x(2 * levels.leftStep, 2 * levels.rightStep,
+                                                                          2 * levels.leftStep, 2 * levels.rightStep));
+    const __m256i fourLevelSteps = _mm256_setr_epi64x(4 * levels.leftStep, 4 * levels.rightStep, 4 * levels.leftStep,
+                                                      4 * levels.rightStep);
     const __m256i fourSteps = _mm256_set1_epi64x(static_cast<int64_t>(4 * walk.advance));
     __m256i positions = FirstPositions(walk.position, walk.advance);
     uint64_t position = walk.position;

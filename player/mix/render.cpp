@@ -11,7 +11,6 @@
 
 namespace modplayer {
 
-
 namespace {
 
 // The mixer adds each voice's sample times 64 times its volume; a channel

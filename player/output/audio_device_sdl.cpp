@@ -107,8 +107,7 @@ void SdlClose(AudioDevice* device) {
 
 }  // namespace
 
-const AudioBackend sdlAudioBackend = {SdlOpen, SdlAttachRing, SdlStart, SdlPosition,
-                                      SdlStop, SdlDetachRing, SdlClose};
+const AudioBackend sdlAudioBackend = {SdlOpen, SdlAttachRing, SdlStart, SdlPosition, SdlStop, SdlDetachRing, SdlClose};
 
 const AudioBackend& SystemAudioBackend() { return sdlAudioBackend; }
 

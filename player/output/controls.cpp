@@ -18,8 +18,8 @@ namespace {
 
 // 2 dB steps of amplitude down from unity (entry 25); entry 0 is not 0 but
 // still turns every sample into 0.
-constexpr uint16_t VolumeTable[26] = {1,    130,  164,  207,  260,  328,   413,   519,   654,
-                                      823,  1036, 1305, 1642, 2068, 2603,  3277,  4125,  5193,
+constexpr uint16_t VolumeTable[26] = {1,    130,  164,   207,   260,   328,   413,   519,  654,
+                                      823,  1036, 1305,  1642,  2068,  2603,  3277,  4125, 5193,
                                       6538, 8231, 10362, 13045, 16423, 20675, 26029, 32768};
 
 const BlockEntry& SoundingEntry() {

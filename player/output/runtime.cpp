@@ -82,9 +82,7 @@ void RenderAndWatchForEnd() {
     }
 }
 
-bool EndOfSoundPlayed() {
-    return endOfSoundKnown && static_cast<int32_t>(devicePosition - endOfSound) >= 0;
-}
+bool EndOfSoundPlayed() { return endOfSoundKnown && static_cast<int32_t>(devicePosition - endOfSound) >= 0; }
 
 // The song has played out: release the device and the song from the output
 // thread itself; the next TearDown collects the ended thread.
@@ -180,7 +178,9 @@ using namespace modplayer;
 
 extern "C" {
 
-void* ModPlay(const void* source, uint32_t length, uint32_t flags) { return StartPlayback(source, length, flags, false); }
+void* ModPlay(const void* source, uint32_t length, uint32_t flags) {
+    return StartPlayback(source, length, flags, false);
+}
 
 void ModStop(void) { TearDown(); }
 

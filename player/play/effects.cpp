@@ -316,7 +316,8 @@ void MultiRetrigCount(const EffectContext& c) {
     if (++channel.retrigCount < channel.retrigInterval) return;
     channel.retrigCount = 0;
     channel.updateFlags |= kUpdateTrigger;
-    if (channel.retrigVolumeCode != 0) SetChannelVolume(channel, RetrigVolume(channel.retrigVolumeCode, channel.volume));
+    if (channel.retrigVolumeCode != 0)
+        SetChannelVolume(channel, RetrigVolume(channel.retrigVolumeCode, channel.volume));
     VolumeColumnDelayedStart(channel, c.volumeCommand);
 }
 
@@ -360,9 +361,9 @@ void ExtraFinePortamentoRow(const EffectContext& c) {
 using Action = void (*)(const EffectContext&);
 
 // Traits: how an effect changes the sequencer's handling of its cell.
-constexpr uint8_t kSlidesToNote = 1;         // see EffectSlidesToNote
-constexpr uint8_t kReleasesKey = 2;          // with a parameter of 0, see EffectReleasesKey
-constexpr uint8_t kKeepsVolumeOffset = 4;    // its volume offset stays over the row tick
+constexpr uint8_t kSlidesToNote = 1;       // see EffectSlidesToNote
+constexpr uint8_t kReleasesKey = 2;        // with a parameter of 0, see EffectReleasesKey
+constexpr uint8_t kKeepsVolumeOffset = 4;  // its volume offset stays over the row tick
 
 struct EffectLine {
     uint8_t effect;
@@ -413,9 +414,7 @@ constexpr std::array<EffectActions, kEffectNumbers> IndexByNumber() {
 }
 constexpr std::array<EffectActions, kEffectNumbers> kEffectsByNumber = IndexByNumber();
 
-const EffectActions* Lookup(uint8_t effect) {
-    return effect < kEffectNumbers ? &kEffectsByNumber[effect] : nullptr;
-}
+const EffectActions* Lookup(uint8_t effect) { return effect < kEffectNumbers ? &kEffectsByNumber[effect] : nullptr; }
 
 bool HasTrait(uint8_t effect, uint8_t trait) {
     const EffectActions* actions = Lookup(effect);

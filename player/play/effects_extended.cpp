@@ -38,9 +38,7 @@ void GlissandoControlRow(const EffectContext& c) { c.channel.glissando = Y(c) !=
 
 // --- E4y vibrato control.
 
-void VibratoControlRow(const EffectContext& c) {
-    c.channel.waveControl = (c.channel.waveControl & 0xF0) | Y(c);
-}
+void VibratoControlRow(const EffectContext& c) { c.channel.waveControl = (c.channel.waveControl & 0xF0) | Y(c); }
 
 // --- E6y pattern loop. The rows from the loop start to this one play y + 1
 // times, after which the counter is back at 0, ready for the next loop.

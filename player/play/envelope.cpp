@@ -33,15 +33,12 @@ struct EnvelopeCursor {
     uint8_t& done;
 };
 
-int32_t IndexOrAbsent(bool enabled, uint8_t index, int32_t count) {
-    return enabled && index < count ? index : kAbsent;
-}
+int32_t IndexOrAbsent(bool enabled, uint8_t index, int32_t count) { return enabled && index < count ? index : kAbsent; }
 
-EnvelopeShape MakeShape(const EnvelopePoint* points, uint8_t pointCount, uint8_t flags,
-                        uint8_t sustain, uint8_t loopStart, uint8_t loopEnd) {
+EnvelopeShape MakeShape(const EnvelopePoint* points, uint8_t pointCount, uint8_t flags, uint8_t sustain,
+                        uint8_t loopStart, uint8_t loopEnd) {
     const int32_t count = std::min<int32_t>(pointCount, kStoredPoints);
-    EnvelopeShape shape{points, count, IndexOrAbsent(flags & xm::envelopeSustain, sustain, count), kAbsent,
-                        kAbsent};
+    EnvelopeShape shape{points, count, IndexOrAbsent(flags & xm::envelopeSustain, sustain, count), kAbsent, kAbsent};
     if ((flags & xm::envelopeLoop) && loopStart < count && loopEnd < count) {
         shape.loopStart = loopStart;
         shape.loopEnd = loopEnd;
@@ -50,21 +47,23 @@ EnvelopeShape MakeShape(const EnvelopePoint* points, uint8_t pointCount, uint8_t
 }
 
 EnvelopeShape VolumeShape(const Instrument& in) {
-    return MakeShape(in.volumeEnvelope, in.volumePointCount, in.volumeEnvelopeFlags,
-                     in.volumeSustainPoint, in.volumeLoopStart, in.volumeLoopEnd);
+    return MakeShape(in.volumeEnvelope, in.volumePointCount, in.volumeEnvelopeFlags, in.volumeSustainPoint,
+                     in.volumeLoopStart, in.volumeLoopEnd);
 }
 
 EnvelopeShape PanningShape(const Instrument& in) {
-    return MakeShape(in.panningEnvelope, in.panningPointCount, in.panningEnvelopeFlags,
-                     in.panningSustainPoint, in.panningLoopStart, in.panningLoopEnd);
+    return MakeShape(in.panningEnvelope, in.panningPointCount, in.panningEnvelopeFlags, in.panningSustainPoint,
+                     in.panningLoopStart, in.panningLoopEnd);
 }
 
 EnvelopeCursor VolumeCursor(Channel& ch) {
-    return {ch.runs.volEnvTick, ch.runs.volEnvPoint, ch.runs.volEnvSlope, ch.volEnvValue, ch.envVolume, ch.runs.volEnvDone};
+    return {ch.runs.volEnvTick, ch.runs.volEnvPoint, ch.runs.volEnvSlope,
+            ch.volEnvValue,     ch.envVolume,        ch.runs.volEnvDone};
 }
 
 EnvelopeCursor PanningCursor(Channel& ch) {
-    return {ch.runs.panEnvTick, ch.runs.panEnvPoint, ch.runs.panEnvSlope, ch.panEnvValue, ch.envPanning, ch.runs.panEnvDone};
+    return {ch.runs.panEnvTick, ch.runs.panEnvPoint, ch.runs.panEnvSlope,
+            ch.panEnvValue,     ch.envPanning,       ch.runs.panEnvDone};
 }
 
 EnvelopeShape ShapeOf(const Instrument& instrument, EnvelopeKind kind) {
@@ -125,8 +124,8 @@ void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff, boo
 // and takes that tick's step there, so that a position on a point's own tick
 // reaches the point (its sustain applies, but the loop's end does not send it
 // back: it goes on past it) and the next tick moves on from the position
-// (tests: EnvelopePosition LandingOnAPointReachesIt, ...OnTheLoopEndGoesPastIt). Past the last point the envelope is finished at the last
-// level; before the first point's tick it starts at the first point.
+// (tests: EnvelopePosition LandingOnAPointReachesIt, ...OnTheLoopEndGoesPastIt). Past the last point the envelope is
+// finished at the last level; before the first point's tick it starts at the first point.
 void Seek(const EnvelopeShape& shape, EnvelopeCursor cursor, int32_t position, bool keyOff) {
     if (shape.count == 0) return;
     int32_t next = 0;

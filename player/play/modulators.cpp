@@ -8,13 +8,11 @@
 
 namespace modplayer {
 
-const uint8_t kHalfSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
-                                   224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
-                                   212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
+const uint8_t kHalfSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212, 224, 235, 244, 250, 253,
+                                    255, 253, 250, 244, 235, 224, 212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
 
-const uint8_t kSineTable[32] = {0,   12,  25,  37,  49,  60,  71,  81,  90,  98,  106,
-                               112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112,
-                               106, 98,  90,  81,  71,  60,  49,  37,  25,  12};
+const uint8_t kSineTable[32] = {0,   12,  25,  37,  49,  60,  71,  81, 90, 98, 106, 112, 117, 122, 125, 126,
+                                127, 126, 125, 122, 117, 112, 106, 98, 90, 81, 71,  60,  49,  37,  25,  12};
 
 namespace {
 
@@ -27,13 +25,9 @@ int32_t SineShape(int32_t position) {
 
 // A sawtooth falling in equal steps from 127 at position 0 to -127 at
 // position 63: 127 - 254 x p / 63, truncated.
-int32_t RampShape(int32_t position) {
-    return 127 - 254 * position / 63;
-}
+int32_t RampShape(int32_t position) { return 127 - 254 * position / 63; }
 
-int32_t SquareShape(int32_t position) {
-    return position < 32 ? 127 : -127;
-}
+int32_t SquareShape(int32_t position) { return position < 32 ? 127 : -127; }
 
 int32_t Shape(uint8_t waveform, int32_t position) {
     switch (waveform & 3) {
@@ -95,7 +89,8 @@ int32_t TremoloSwing(uint8_t waveform, int32_t position, int32_t vibratoPosition
 // held within 0..64; the offset stays until the next step.
 void TremoloStep(Channel& channel) {
     const int32_t position = channel.tremPos & 63;
-    const int32_t swing = TremoloSwing((channel.waveControl >> 4) & 3, position, channel.vibPos) * channel.tremDepth >> 6;
+    const int32_t swing = TremoloSwing((channel.waveControl >> 4) & 3, position, channel.vibPos) * channel.tremDepth >>
+                          6;
     // Taken in 64 bits: the channel volume may hold any word here (test:
     // HostileModule TremoloEndsOnAVolumeAtItsEnd).
     const int64_t volume = channel.volume;

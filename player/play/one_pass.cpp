@@ -13,9 +13,7 @@ constexpr int32_t kOrders = 256;
 constexpr int32_t kRows = 256;
 uint64_t playedRows[kOrders][kRows / 64];
 
-bool Recordable(int32_t order, int32_t row) {
-    return order >= 0 && order < kOrders && row >= 0 && row < kRows;
-}
+bool Recordable(int32_t order, int32_t row) { return order >= 0 && order < kOrders && row >= 0 && row < kRows; }
 
 void Forget(int32_t order, int32_t row) { playedRows[order][row / 64] &= ~(uint64_t{1} << (row % 64)); }
 

@@ -71,7 +71,7 @@ extern int16_t RingBuffer[kRingBlocks * kBlockFrames * 2];
 extern std::atomic<uint32_t> renderBlock;  // next ring block to render, 0..15
 extern std::atomic<uint32_t> stopRequest;
 extern std::atomic<uint8_t> paused;
-extern std::atomic<uint32_t> outputVolume;  // 1..32768; 0 only before first set
+extern std::atomic<uint32_t> outputVolume;   // 1..32768; 0 only before first set
 extern std::atomic<uint64_t> mutedChannels;  // bit c: channel c is not mixed in
 
 // Atomics cannot be assigned, so these records clear themselves with Reset.

@@ -1,6 +1,5 @@
 #include "play/sequencer.h"
 
-
 #include "play/channel_volume.h"
 #include "play/effects.h"
 #include "play/envelope.h"
@@ -20,7 +19,6 @@ namespace {
 // ends at the row tick that would start the next row, so the last row is
 // heard in full.
 constexpr int32_t kOrderListEnded = -2;
-
 
 // What a channel plays when its instrument number names nothing: every note
 // maps to the empty sample, no envelope is on.

@@ -74,7 +74,7 @@ struct Instrument {
     uint8_t panningSustainPoint;
     uint8_t panningLoopStart;
     uint8_t panningLoopEnd;
-    uint8_t volumeEnvelopeFlags;   // xm::EnvelopeFlag bits
+    uint8_t volumeEnvelopeFlags;  // xm::EnvelopeFlag bits
     uint8_t panningEnvelopeFlags;
     uint8_t vibratoType;
     uint8_t vibratoSweep;
@@ -113,7 +113,7 @@ struct InstrumentRuns {
 };
 
 struct Channel {
-    uint8_t noteIndex;        // 0..95, the last note taken from a cell
+    uint8_t noteIndex;  // 0..95, the last note taken from a cell
     uint8_t updateFlags;
     uint8_t instrumentIndex;  // 0-based, the instrument of the note playing
     uint8_t nextInstrument;   // 0-based, the last instrument number read: the next note's
@@ -131,7 +131,7 @@ struct Channel {
     int32_t envPanning;     // 0..64, 32 centre
     int32_t notePeriod;
     uint32_t sampleOffset;  // frames
-    int32_t portaTarget;  // 0: no note has set a target yet
+    int32_t portaTarget;    // 0: no note has set a target yet
     // Set when a tone portamento reaches its target from a higher period;
     // the next slides then raise the period, so from a higher period they
     // land on the target at once. A new target clears it.
@@ -162,13 +162,12 @@ struct Channel {
     uint8_t tremorOff;
     uint8_t tremorSilenced;  // the tremor's off phase silenced the channel until the volume is set
     uint8_t retrigCount;     // ticks counted towards the next multi retrig
-    uint8_t waveControl;  // vibrato control bits 0-3, tremolo control bits 4-7
+    uint8_t waveControl;     // vibrato control bits 0-3, tremolo control bits 4-7
     uint8_t fineVolUpMemory;
     uint8_t fineVolDownMemory;
     uint8_t finePortaUpMemory;
     uint8_t finePortaDownMemory;
 };
-
 
 // The part of a voice that moves to the partner voice, by assignment, when a
 // note start hands the sounding note over to it.
@@ -194,7 +193,6 @@ struct Voice : SoundingNote {
     uint16_t rampFramesLeft;
     uint8_t backward;
 };
-
 
 struct Song {
     // Module fields, filled by the loader.

@@ -12,7 +12,7 @@ namespace modplayer {
 namespace {
 
 constexpr uint32_t kOutputRate = 48000;
-constexpr uint32_t kLowestFrequency = 40;  // for periods at or below 0
+constexpr uint32_t kLowestFrequency = 40;   // for periods at or below 0
 constexpr uint32_t kAmigaClock = 14317456;  // 8363 Hz x period 1712
 
 // The single-precision value nearest to 1/768, one linear period unit in
@@ -21,10 +21,10 @@ constexpr uint32_t kAmigaClock = 14317456;  // 8363 Hz x period 1712
 constexpr double kPeriodUnit = 0.001302083372138440608978271484375;
 
 // A quarter sine wave, entry i = 64 x sin(pi x i / 128) rounded.
-constexpr int32_t kAutoVibratoSine[65] = {
-    0,  2,  3,  5,  6,  8,  9,  11, 12, 14, 16, 17, 19, 20, 22, 23, 24, 26, 27, 29, 30, 32,
-    33, 34, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56,
-    56, 57, 58, 59, 59, 60, 60, 61, 61, 62, 62, 62, 63, 63, 63, 64, 64, 64, 64, 64, 64};
+constexpr int32_t kAutoVibratoSine[65] = {0,  2,  3,  5,  6,  8,  9,  11, 12, 14, 16, 17, 19, 20, 22, 23, 24,
+                                          26, 27, 29, 30, 32, 33, 34, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46,
+                                          47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 56, 57, 58, 59, 59, 60, 60,
+                                          61, 61, 62, 62, 62, 63, 63, 63, 64, 64, 64, 64, 64, 64};
 
 // Auto-vibrato waveforms over the phase 0..255, each -64..64.
 
@@ -34,17 +34,11 @@ int32_t SineWave(int32_t phase) {
     return phase >= 128 ? -value : value;
 }
 
-int32_t SquareWave(int32_t phase) {
-    return phase < 128 ? 64 : -64;
-}
+int32_t SquareWave(int32_t phase) { return phase < 128 ? 64 : -64; }
 
-int32_t RampDownWave(int32_t phase) {
-    return (128 - (phase + 128) % 256) >> 1;
-}
+int32_t RampDownWave(int32_t phase) { return (128 - (phase + 128) % 256) >> 1; }
 
-int32_t RampUpWave(int32_t phase) {
-    return (128 - (128 - phase + 256) % 256) >> 1;
-}
+int32_t RampUpWave(int32_t phase) { return (128 - (128 - phase + 256) % 256) >> 1; }
 
 int32_t AutoVibratoWave(uint8_t type, int32_t phase) {
     switch (type) {
@@ -124,8 +118,9 @@ void UpdateVolume(const Channel& channel, const Instrument& instrument, Voice& v
     const int64_t volume = std::clamp<int64_t>(sounding, -kFullScale, kFullScale);
     const int64_t global = std::clamp<int64_t>(song.globalVolume, -kFullScale, kFullScale);
     const int64_t scaled = std::clamp<int64_t>(volume * 255 * global, 0, kFullScale);
-    const int64_t envelope =
-        (instrument.volumeEnvelopeFlags & xm::envelopeOn) ? std::clamp<int32_t>(channel.envVolume, 0, 64) : 64;
+    const int64_t envelope = (instrument.volumeEnvelopeFlags & xm::envelopeOn)
+                                 ? std::clamp<int32_t>(channel.envVolume, 0, 64)
+                                 : 64;
     const int64_t fadeout = std::clamp<int32_t>(channel.fadeoutVolume, 0, 65536);
     voice.volume = static_cast<uint32_t>((scaled * envelope * fadeout) >> 35);
     SetTargets(voice);
@@ -159,8 +154,7 @@ uint32_t Frequency(const Channel& channel) {
 void UpdatePitch(const Channel& channel, Voice& voice) {
     const uint32_t frequency = Frequency(channel);
     voice.stepWhole = frequency / kOutputRate;
-    voice.stepFraction =
-        static_cast<uint32_t>((static_cast<uint64_t>(frequency % kOutputRate) << 32) / kOutputRate);
+    voice.stepFraction = static_cast<uint32_t>((static_cast<uint64_t>(frequency % kOutputRate) << 32) / kOutputRate);
 }
 
 }  // namespace

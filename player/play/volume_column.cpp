@@ -13,9 +13,7 @@ namespace {
 using xm::VolumeCommand;
 
 // Setting the volume spans several high nibbles and is tested apart.
-bool SetsVolume(uint8_t byte) {
-    return byte >= xm::kSetVolumeFirst && byte <= xm::kSetVolumeLast;
-}
+bool SetsVolume(uint8_t byte) { return byte >= xm::kSetVolumeFirst && byte <= xm::kSetVolumeLast; }
 
 void SlidePanning(Channel& channel, int32_t amount) {
     AddWrapping(channel.panning, amount);
@@ -65,7 +63,8 @@ void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
 }
 
 void VolumeColumnDelayedStart(Channel& channel, uint8_t volumeCommand) {
-    if (SetsVolume(volumeCommand) || (volumeCommand >> 4) == VolumeCommand::panningSet) VolumeColumnRow(channel, volumeCommand);
+    if (SetsVolume(volumeCommand) || (volumeCommand >> 4) == VolumeCommand::panningSet)
+        VolumeColumnRow(channel, volumeCommand);
 }
 
 // Only the plain slides, the vibrato and the tone portamento go on after the

@@ -14,30 +14,30 @@ namespace xm {
 // The effect column, by the number stored in the file (trackers show
 // 0..9, then A..Z for 0x0A..0x23).
 enum Effect : uint8_t {
-    arpeggio = 0x00,                  // 0xy
-    portamentoUp = 0x01,              // 1xx
-    portamentoDown = 0x02,            // 2xx
-    tonePortamento = 0x03,            // 3xx
-    vibrato = 0x04,                   // 4xy
-    tonePortamentoVolumeSlide = 0x05, // 5xy
-    vibratoVolumeSlide = 0x06,        // 6xy
-    tremolo = 0x07,                   // 7xy
-    setPanning = 0x08,                // 8xx
-    sampleOffset = 0x09,              // 9xx
-    volumeSlide = 0x0A,               // Axy
-    positionJump = 0x0B,              // Bxx
-    setVolume = 0x0C,                 // Cxx
-    patternBreak = 0x0D,              // Dxy
-    extended = 0x0E,                  // Exy: the command is x (ExtendedEffect)
-    speedOrTempo = 0x0F,              // Fxx
-    globalVolume = 0x10,              // Gxx
-    globalVolumeSlide = 0x11,         // Hxy
-    keyOff = 0x14,                    // Kxx
-    envelopePosition = 0x15,          // Lxx
-    panningSlide = 0x19,              // Pxy
-    multiRetrig = 0x1B,               // Rxy
-    tremor = 0x1D,                    // Txy
-    extraFinePortamento = 0x21,       // Xxy: x is ExtraFinePortamento
+    arpeggio = 0x00,                   // 0xy
+    portamentoUp = 0x01,               // 1xx
+    portamentoDown = 0x02,             // 2xx
+    tonePortamento = 0x03,             // 3xx
+    vibrato = 0x04,                    // 4xy
+    tonePortamentoVolumeSlide = 0x05,  // 5xy
+    vibratoVolumeSlide = 0x06,         // 6xy
+    tremolo = 0x07,                    // 7xy
+    setPanning = 0x08,                 // 8xx
+    sampleOffset = 0x09,               // 9xx
+    volumeSlide = 0x0A,                // Axy
+    positionJump = 0x0B,               // Bxx
+    setVolume = 0x0C,                  // Cxx
+    patternBreak = 0x0D,               // Dxy
+    extended = 0x0E,                   // Exy: the command is x (ExtendedEffect)
+    speedOrTempo = 0x0F,               // Fxx
+    globalVolume = 0x10,               // Gxx
+    globalVolumeSlide = 0x11,          // Hxy
+    keyOff = 0x14,                     // Kxx
+    envelopePosition = 0x15,           // Lxx
+    panningSlide = 0x19,               // Pxy
+    multiRetrig = 0x1B,                // Rxy
+    tremor = 0x1D,                     // Txy
+    extraFinePortamento = 0x21,        // Xxy: x is ExtraFinePortamento
 };
 
 // The command of an extended effect Exy: the parameter's high nibble.

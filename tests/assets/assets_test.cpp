@@ -44,11 +44,8 @@ TEST(AssetGenerators, WriteTheCommittedFilesByteForByte) {
         std::vector<uint8_t> (*make)();
     };
     const Case cases[] = {
-        {"music.xm", assets::MakeTune},
-        {"logo.bmp", assets::MakeLogo},
-        {"glyphsheet.bmp", assets::MakeGlyphSheet},
-        {"icon.bmp", assets::MakeIcon},
-        {"icon.ico", assets::MakeIconFile},
+        {"music.xm", assets::MakeTune}, {"logo.bmp", assets::MakeLogo},     {"glyphsheet.bmp", assets::MakeGlyphSheet},
+        {"icon.bmp", assets::MakeIcon}, {"icon.ico", assets::MakeIconFile},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> committed = ReadFile(kAssets + "/" + c.file);
@@ -119,8 +116,10 @@ TuneContents Walk(const std::vector<uint8_t>& b) {
             uint8_t fields[5] = {};
             uint8_t first = b.at(at++);
             for (int f = 0; f < 5; ++f)
-                if (!(first & 0x80)) fields[f] = f == 0 ? first : b.at(at++);
-                else if (first & (1 << f)) fields[f] = b.at(at++);
+                if (!(first & 0x80))
+                    fields[f] = f == 0 ? first : b.at(at++);
+                else if (first & (1 << f))
+                    fields[f] = b.at(at++);
             if (fields[1]) found.instrumentsPlayed.insert(fields[1]);
             if (fields[3] || fields[4]) found.effectsUsed.insert(fields[3]);
         }
@@ -149,7 +148,8 @@ TEST_F(Tune, HoldsTenPatternsAndSevenEightBitSamplesAndNothingMore) {
     EXPECT_EQ(tune.patternRows, std::vector<uint32_t>(10, 64));
     EXPECT_EQ(tune.sampleCounts, std::vector<uint32_t>(7, 1));
     for (uint32_t type : tune.sampleTypes) EXPECT_EQ(type & 0x10, 0u) << "8-bit data";
-    for (uint32_t packing : tune.samplePacking) EXPECT_NE(packing, uint32_t{xm::kFourBitPackingMark}) << "plain deltas, not 4-bit packed";
+    for (uint32_t packing : tune.samplePacking)
+        EXPECT_NE(packing, uint32_t{xm::kFourBitPackingMark}) << "plain deltas, not 4-bit packed";
 }
 
 TEST_F(Tune, PlaysEveryInstrumentWithEnvelopesAndTheEffectsItShowsOff) {
@@ -383,7 +383,8 @@ std::string FontName(const std::vector<uint8_t>& ttf, uint32_t id) {
         std::size_t r = at + 6 + 12 * i;
         if (Be16(ttf, r) != 3 || Be16(ttf, r + 6) != id) continue;
         std::string name;
-        for (uint32_t k = 0; k < Be16(ttf, r + 8); k += 2) name += static_cast<char>(ttf.at(strings + Be16(ttf, r + 10) + k + 1));
+        for (uint32_t k = 0; k < Be16(ttf, r + 8); k += 2)
+            name += static_cast<char>(ttf.at(strings + Be16(ttf, r + 10) + k + 1));
         return name;
     }
     return {};

@@ -47,7 +47,8 @@ uint64_t ModelFingerprint() {
         const Instrument& instrument = song.instruments[i];
         mix(instrument.sampleMap, sizeof(Instrument) - offsetof(Instrument, sampleMap));
         for (const Sample* sample : instrument.samples)
-            if (sample != nullptr) mix(sample, sizeof(Sample) + (sample->length + kSampleSpareValues) * sizeof(int16_t));
+            if (sample != nullptr)
+                mix(sample, sizeof(Sample) + (sample->length + kSampleSpareValues) * sizeof(int16_t));
     }
     return hash;
 }

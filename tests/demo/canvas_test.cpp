@@ -21,7 +21,8 @@ void Pattern(TBitmap& bitmap, uint32_t seed) {
 
 std::vector<TColor> Pixels(const TBitmap& bitmap) {
     std::vector<TColor> pixels;
-    for (int32_t y = 0; y < bitmap.Height(); ++y) pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        pixels.insert(pixels.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
     return pixels;
 }
 
@@ -47,11 +48,11 @@ TEST(Fill, CoversTheHalfOpenAreaAndClipsAtTheEdges) {
         int32_t expectedCount;
     };
     const Case cases[] = {
-        {{2, 3, 5, 7}, 3 * 4},     // inside
-        {{-4, -4, 2, 1}, 2 * 1},   // over the top-left corner
-        {{8, 8, 20, 20}, 2 * 2},   // over the bottom-right corner
-        {{3, 3, 3, 9}, 0},         // empty
-        {{6, 2, 4, 5}, 0},         // reversed
+        {{2, 3, 5, 7}, 3 * 4},    // inside
+        {{-4, -4, 2, 1}, 2 * 1},  // over the top-left corner
+        {{8, 8, 20, 20}, 2 * 2},  // over the bottom-right corner
+        {{3, 3, 3, 9}, 0},        // empty
+        {{6, 2, 4, 5}, 0},        // reversed
         {{-100, -100, 100, 100}, 100},
     };
     for (const Case& c : cases) {
@@ -73,13 +74,12 @@ TEST(Copy, SetsOrCombinesEveryPixelThatExistsOnBothSides) {
         TRect dest, from;
     };
     const Case cases[] = {
-        {{0, 0, 8, 6}, {0, 0, 8, 6}},
-        {{3, 2, 9, 7}, {1, 0, 7, 5}},
-        {{-3, -2, 5, 4}, {2, 1, 10, 7}},     // destination over the top-left edge
-        {{4, 3, 14, 9}, {-2, -1, 8, 5}},     // source over its top-left edge
-        {{10, 1, 16, 5}, {0, 0, 6, 4}},      // destination over the right edge
-        {{0, 0, 12, 12}, {0, 0, 12, 12}},    // larger than both
-        {{20, 20, 25, 25}, {0, 0, 5, 5}},    // wholly outside
+        {{0, 0, 8, 6}, {0, 0, 8, 6}},     {{3, 2, 9, 7}, {1, 0, 7, 5}},
+        {{-3, -2, 5, 4}, {2, 1, 10, 7}},   // destination over the top-left edge
+        {{4, 3, 14, 9}, {-2, -1, 8, 5}},   // source over its top-left edge
+        {{10, 1, 16, 5}, {0, 0, 6, 4}},    // destination over the right edge
+        {{0, 0, 12, 12}, {0, 0, 12, 12}},  // larger than both
+        {{20, 20, 25, 25}, {0, 0, 5, 5}},  // wholly outside
     };
     for (TCopyMode mode : {SRCCOPY, SRCPAINT}) {
         for (const Case& c : cases) {
@@ -104,8 +104,8 @@ TEST(Copy, OfDifferentSizesDrawsNothing) {
 
 TEST(Copy, WithinOneSurfaceReadsTheWholeSourceFirst) {
     // Moves in every direction, overlapping the source, in both modes.
-    const std::pair<int32_t, int32_t> moves[] = {{0, 3}, {0, -3}, {3, 0}, {-3, 0}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2},
-                                                 {0, 1}, {1, 0}, {0, 0}};
+    const std::pair<int32_t, int32_t> moves[] = {{0, 3},  {0, -3},  {3, 0}, {-3, 0}, {2, 2}, {-2, 2},
+                                                 {2, -2}, {-2, -2}, {0, 1}, {1, 0},  {0, 0}};
     for (TCopyMode mode : {SRCCOPY, SRCPAINT}) {
         for (auto [dx, dy] : moves) {
             TBitmap bitmap(10, 10);
@@ -175,7 +175,11 @@ TEST_F(Text, IsClippedAtEveryEdge) {
     const auto clipped = Draw("W", clBlack, -6, -6);
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 30; ++x) EXPECT_EQ(clipped->Pixel(x, y), whole->Pixel(x + 10, y + 10)) << x << "," << y;
-    for (auto [x, y] : {std::pair{110, 4}, {4, 30}, {-100000, -100000}, {100000, 100000}, {INT32_MAX, INT32_MAX},
+    for (auto [x, y] : {std::pair{110, 4},
+                        {4, 30},
+                        {-100000, -100000},
+                        {100000, 100000},
+                        {INT32_MAX, INT32_MAX},
                         {INT32_MIN, INT32_MIN}})
         EXPECT_EQ(Draw("WWWW", clBlack, x, y)->Height(), 40);
 }

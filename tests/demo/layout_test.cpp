@@ -48,7 +48,8 @@ TEST_P(LayoutTest, FollowsTheScreenSize) {
 
 // A screen narrower than the logo puts it at a negative left edge, rounded down.
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
-                         ::testing::Values(Layout{{800, 600, 60}, 57, 800, 402}, Layout{{1024, 768, 60}, 169, 1024, 570},
+                         ::testing::Values(Layout{{800, 600, 60}, 57, 800, 402},
+                                           Layout{{1024, 768, 60}, 169, 1024, 570},
                                            Layout{{685, 600, 60}, -1, 685, 402}, Layout{{684, 500, 60}, -1, 684, 302},
                                            Layout{{687, 600, 60}, 0, 687, 402}),
                          [](const ::testing::TestParamInfo<Layout>& info) {
@@ -91,8 +92,10 @@ TEST_F(ShownWindow, ShowsTheLogoAndTheFrameBetweenBlackMargins) {
         for (int32_t y = 0; y < screen.height; ++y)
             for (int32_t x = 0; x < screen.width; ++x) {
                 TColor expected = clBlack;
-                if (y >= 99 && y < frameBottom) expected = Form1->Image2->Picture().Pixel(x, y - 99);
-                else if (y >= 10 && y < 89 && x >= logoLeft && x < logoLeft + 686) expected = logo->Pixel(x - logoLeft, y - 10);
+                if (y >= 99 && y < frameBottom)
+                    expected = Form1->Image2->Picture().Pixel(x, y - 99);
+                else if (y >= 10 && y < 89 && x >= logoLeft && x < logoLeft + 686)
+                    expected = logo->Pixel(x - logoLeft, y - 10);
                 ASSERT_EQ(Shown(x, y), expected) << x << "," << y << " at " << screen.width << "x" << screen.height;
             }
         // The frame shown is the finished composite.
@@ -118,8 +121,10 @@ TEST_F(ShownWindow, ShowsImagesWhereTheyAreAfterTheyMove) {
         for (int32_t y = 0; y < 140; ++y)
             for (int32_t x = 0; x < 800; ++x) {
                 TColor expected = clBlack;
-                if (y >= 99) expected = Form1->Image2->Picture().Pixel(x, y - 99);
-                else if (y >= 40 && x >= 77 && x < 77 + 686) expected = logo->Pixel(x - 77, y - 40);
+                if (y >= 99)
+                    expected = Form1->Image2->Picture().Pixel(x, y - 99);
+                else if (y >= 40 && x >= 77 && x < 77 + 686)
+                    expected = logo->Pixel(x - 77, y - 40);
                 ASSERT_EQ(Shown(x, y), expected) << x << "," << y << " in frame " << frame;
             }
     }

@@ -28,10 +28,11 @@ TEST(Glyphs, LettersOfEitherCaseDigitsAndPunctuation) {
         char ch;
         int32_t cell;
     };
-    for (const Case& c : {Case{'A', 0}, Case{'a', 0}, Case{'Q', 16}, Case{'q', 16}, Case{'Z', 25}, Case{'z', 25},
-                          Case{'!', 26}, Case{'?', 27}, Case{':', 28}, Case{';', 29}, Case{'0', 30}, Case{'9', 39},
-                          Case{'"', 40}, Case{'(', 41}, Case{')', 42}, Case{',', 43}, Case{'-', 44}, Case{'.', 45},
-                          Case{'&', -1}, Case{'\'', -1}, Case{'\xE4', -1}, Case{'\0', -1}, Case{'{', -1}, Case{'`', -1}})
+    for (const Case& c :
+         {Case{'A', 0},  Case{'a', 0},   Case{'Q', 16},    Case{'q', 16},  Case{'Z', 25}, Case{'z', 25},
+          Case{'!', 26}, Case{'?', 27},  Case{':', 28},    Case{';', 29},  Case{'0', 30}, Case{'9', 39},
+          Case{'"', 40}, Case{'(', 41},  Case{')', 42},    Case{',', 43},  Case{'-', 44}, Case{'.', 45},
+          Case{'&', -1}, Case{'\'', -1}, Case{'\xE4', -1}, Case{'\0', -1}, Case{'{', -1}, Case{'`', -1}})
         EXPECT_EQ(GlyphIndex(c.ch), c.cell) << c.ch;
 }
 
@@ -53,7 +54,8 @@ std::unique_ptr<TBitmap> TracerSheet() {
     auto sheet = std::make_unique<TBitmap>(320, 126);
     for (int32_t y = 0; y < 126; ++y)
         for (int32_t x = 0; x < 320; ++x)
-            sheet->Row(y)[x] = x % 32 == 31 ? Rgb(255, 255, 255) : Rgb(1 + x / 32 + 10 * (y / 25), 1 + x % 32, 1 + y % 25);
+            sheet->Row(y)[x] = x % 32 == 31 ? Rgb(255, 255, 255)
+                                            : Rgb(1 + x / 32 + 10 * (y / 25), 1 + x % 32, 1 + y % 25);
     return sheet;
 }
 

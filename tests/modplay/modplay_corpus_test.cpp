@@ -26,7 +26,8 @@ TEST(ModplayCorpus, RendersEveryModuleOnceThrough) {
     if (modules.empty()) GTEST_SKIP() << "no corpus at " << MODPLAYER_CORPUS_DIR;
     const std::string wav = testing::TempDir() + "modplay_corpus_" + std::to_string(getpid()) + ".wav";
     for (const std::string& module : modules) {
-        const std::string command = "'" + std::string(MODPLAY_EXECUTABLE) + "' --force --render '" + wav + "' '" + module + "'";
+        const std::string command = "'" + std::string(MODPLAY_EXECUTABLE) + "' --force --render '" + wav + "' '" +
+                                    module + "'";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << module;
         EXPECT_EQ(WEXITSTATUS(status), 0) << module;

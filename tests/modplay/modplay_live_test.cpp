@@ -131,10 +131,10 @@ void ExpectLiveEqualsRender(const std::string& module, const std::string& raw, c
                             const std::string& out, const std::string& err, const char* blockDelayMs) {
     const Child render = Spawn({"--force", "--render", wav, module}, {}, out, err);
     ASSERT_EQ(WaitFor(render, kHangBound), 0) << ReadFile(err);
-    const Child live = Spawn({"--no-loop", module},
-                             {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw,
-                              std::string("SDL_DISKAUDIODELAY=") + blockDelayMs},
-                             out, err);
+    const Child live = Spawn(
+        {"--no-loop", module},
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw, std::string("SDL_DISKAUDIODELAY=") + blockDelayMs}, out,
+        err);
     ASSERT_EQ(WaitFor(live, kHangBound), 0) << ReadFile(err);
     EXPECT_EQ(ReadFile(out), "");
     const std::string rendered = ReadFile(wav);
@@ -144,10 +144,9 @@ void ExpectLiveEqualsRender(const std::string& module, const std::string& raw, c
     ASSERT_GE(played.size(), expected.size());
     ASSERT_GT(expected.size(), 0u);
     std::size_t firstDifference = 0;
-    while (firstDifference < expected.size() && played[firstDifference] == expected[firstDifference])
-        ++firstDifference;
-    EXPECT_EQ(firstDifference, expected.size()) << "the sound card got other samples from frame "
-                                                << firstDifference / 2;
+    while (firstDifference < expected.size() && played[firstDifference] == expected[firstDifference]) ++firstDifference;
+    EXPECT_EQ(firstDifference, expected.size())
+        << "the sound card got other samples from frame " << firstDifference / 2;
 }
 
 // Rows of two ticks at 125 BPM (960 frames a tick), a note at the start.
@@ -235,8 +234,8 @@ TEST(ModplayStatusLine, MetersLightThreeDecibelsACell) {
         uint32_t level;
         int cells;
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{32767, 16}, Case{32768, 16}, Case{16384, 14},
-                          Case{8192, 12}, Case{2048, 8}, Case{130, 0}, Case{200, 1}})
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{32767, 16}, Case{32768, 16}, Case{16384, 14}, Case{8192, 12},
+                          Case{2048, 8}, Case{130, 0}, Case{200, 1}})
         EXPECT_EQ(modplay::MeterCells(c.level), c.cells) << c.level;
 }
 
@@ -245,8 +244,8 @@ TEST(ModplayStatusLine, TimeIsMinutesAndSeconds) {
         uint32_t ms;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0:00"}, Case{999, "0:00"}, Case{61500, "1:01"}, Case{3599999, "59:59"},
-                          Case{6000000, "100:00"}})
+    for (const Case& c :
+         {Case{0, "0:00"}, Case{999, "0:00"}, Case{61500, "1:01"}, Case{3599999, "59:59"}, Case{6000000, "100:00"}})
         EXPECT_EQ(modplay::FormatTime(c.ms), c.text) << c.ms;
 }
 
@@ -304,8 +303,9 @@ TEST(ModplayKeys, BytesFromTheTerminalBecomeKeys) {
         {"np", {Key::nextSong, Key::previousSong}},
         {"\x1b[1;2C\x1b[1;5D\x1b\x1b[C\x1b[1;3D", {Key::seekForward, Key::seekBack, Key::seekForward, Key::seekBack}},
         {"hl?", {Key::seekBack, Key::seekForward, Key::help}},
-        {"190", {Key::mute1, static_cast<Key>(static_cast<int>(Key::mute1) + 8),
-                 static_cast<Key>(static_cast<int>(Key::mute1) + 9)}},
+        {"190",
+         {Key::mute1, static_cast<Key>(static_cast<int>(Key::mute1) + 8),
+          static_cast<Key>(static_cast<int>(Key::mute1) + 9)}},
         {"!)", {Key::solo1, static_cast<Key>(static_cast<int>(Key::solo1) + 9)}},
         {"q", {Key::quit}},
         {"Q", {Key::quit}},

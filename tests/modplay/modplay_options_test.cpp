@@ -27,9 +27,9 @@ TEST(ModplayOptions, DoubleDashMakesTheRestFiles) {
 }
 
 TEST(ModplayOptions, ValuesComeAfterAnEqualsSignOrAsTheNextWord) {
-    for (const auto& words : {std::vector<std::string>{"--render=o.wav", "--seconds=1.5", "--positions=p", "a.xm"},
-                              std::vector<std::string>{"--render", "o.wav", "--seconds", "1.5", "--positions", "p",
-                                                       "a.xm"}}) {
+    for (const auto& words :
+         {std::vector<std::string>{"--render=o.wav", "--seconds=1.5", "--positions=p", "a.xm"},
+          std::vector<std::string>{"--render", "o.wav", "--seconds", "1.5", "--positions", "p", "a.xm"}}) {
         const auto parsed = Parse(words);
         ASSERT_TRUE(parsed.options) << parsed.error;
         EXPECT_EQ(parsed.options->outputPath, "o.wav");
@@ -63,19 +63,19 @@ TEST_P(ModplayUsageError, SaysWhatWasWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModplayUsageError,
-    ::testing::Values(UsageCase{{}, "no module given"}, UsageCase{{"--bogus", "a.xm"}, "unknown option --bogus"},
-                      UsageCase{{"-x.xm"}, "unknown option -x.xm"},
-                      UsageCase{{"a.xm", "--render"}, "--render needs a value"},
-                      UsageCase{{"--render=", "a.xm"}, "--render needs an output file"},
-                      UsageCase{{"--info=yes", "a.xm"}, "--info takes no value"},
-                      UsageCase{{"--render", "o.wav", "--seconds", "abc", "a.xm"},
-                                "--seconds takes a number of seconds from 0 to 1000000, not 'abc'"},
-                      UsageCase{{"--repeat", "-1", "a.xm"}, "--repeat takes a count from 0 on, not '-1'"},
-                      UsageCase{{"--seconds", "1", "a.xm"}, "--seconds, --positions, --raw and --force go with --render"},
-                      UsageCase{{"--info", "--loop", "a.xm"}, "--loop, --repeat and --shuffle go with playing"},
-                      UsageCase{{"--loop", "--repeat", "1", "a.xm"}, "--loop and --repeat cannot be combined"},
-                      UsageCase{{"--info", "--render", "o.wav", "a.xm"}, "--render cannot be combined with another command"},
-                      UsageCase{{"--info", "--no-loop", "a.xm"}, "--no-loop does not go with --info"}));
+    ::testing::Values(
+        UsageCase{{}, "no module given"}, UsageCase{{"--bogus", "a.xm"}, "unknown option --bogus"},
+        UsageCase{{"-x.xm"}, "unknown option -x.xm"}, UsageCase{{"a.xm", "--render"}, "--render needs a value"},
+        UsageCase{{"--render=", "a.xm"}, "--render needs an output file"},
+        UsageCase{{"--info=yes", "a.xm"}, "--info takes no value"},
+        UsageCase{{"--render", "o.wav", "--seconds", "abc", "a.xm"},
+                  "--seconds takes a number of seconds from 0 to 1000000, not 'abc'"},
+        UsageCase{{"--repeat", "-1", "a.xm"}, "--repeat takes a count from 0 on, not '-1'"},
+        UsageCase{{"--seconds", "1", "a.xm"}, "--seconds, --positions, --raw and --force go with --render"},
+        UsageCase{{"--info", "--loop", "a.xm"}, "--loop, --repeat and --shuffle go with playing"},
+        UsageCase{{"--loop", "--repeat", "1", "a.xm"}, "--loop and --repeat cannot be combined"},
+        UsageCase{{"--info", "--render", "o.wav", "a.xm"}, "--render cannot be combined with another command"},
+        UsageCase{{"--info", "--no-loop", "a.xm"}, "--no-loop does not go with --info"}));
 
 class ModplayProgram : public ModplayFolder {};
 
@@ -113,9 +113,9 @@ TEST_F(ModplayProgram, HelpListsEachOptionOnce) {
         for (const std::string& option : OptionsOfLine(run.out.substr(at, end - at))) listed.push_back(option);
         at = end + 1;
     }
-    for (const std::string option : {"--loop", "--repeat", "--shuffle", "-q", "--quiet", "--no-loop", "--info",
-                                     "--render", "--seconds", "--raw", "--force", "--positions", "--help",
-                                     "--version", "--"})
+    for (const std::string option :
+         {"--loop", "--repeat", "--shuffle", "-q", "--quiet", "--no-loop", "--info", "--render", "--seconds", "--raw",
+          "--force", "--positions", "--help", "--version", "--"})
         EXPECT_EQ(std::count(listed.begin(), listed.end(), option), 1) << option << "\n" << run.out;
 }
 

@@ -21,8 +21,8 @@ TEST_F(ModplayPlaylist, FoldersAreSearchedForXmModulesInPathOrder) {
     for (const char* name : {"songs/b/two.xm", "songs/a/one.XM", "songs/zero.xm", "songs/notes.txt", "songs/a/x.mod"})
         WriteFile(Path(name), "x");
     std::vector<std::string> emptyFolders;
-    const std::vector<std::string> files =
-        modplay::ExpandInputs({"first.xm", Path("songs"), Path("empty"), "missing.xm"}, &emptyFolders);
+    const std::vector<std::string> files = modplay::ExpandInputs(
+        {"first.xm", Path("songs"), Path("empty"), "missing.xm"}, &emptyFolders);
     EXPECT_EQ(files, (std::vector<std::string>{"first.xm", Path("songs/a/one.XM"), Path("songs/b/two.xm"),
                                                Path("songs/zero.xm"), "missing.xm"}));
     EXPECT_EQ(emptyFolders, std::vector<std::string>{Path("empty")});
@@ -65,8 +65,8 @@ TEST_F(ModplayPlaylist, AModuleThatFailsIsSkipped) {
     RunResult run;
     SecondsToPlay({Path("bad.xm"), song, Path("missing.xm"), song}, Path("run"), run);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "modplay: " + Path("bad.xm") + ": not an XM module\nmodplay: " + Path("missing.xm") +
-                           ": cannot open\n");
+    EXPECT_EQ(run.err,
+              "modplay: " + Path("bad.xm") + ": not an XM module\nmodplay: " + Path("missing.xm") + ": cannot open\n");
 }
 
 }  // namespace

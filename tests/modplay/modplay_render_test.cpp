@@ -59,9 +59,10 @@ TEST_F(ModplayRender, StandardOutputAndPipesGetAWavThatReadersAccept) {
         ASSERT_EQ(piped.status, 0) << piped.err;
         EXPECT_EQ(PcmOf(piped.out), PcmOf(ReadFile(file)));
         const RunResult python = RunShell(
-            render + " | python3 -c 'import sys, wave; w = wave.open(sys.stdin.buffer); "
-                     "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(), "
-                     "len(w.readframes(10**9)) // 4)'",
+            render +
+                " | python3 -c 'import sys, wave; w = wave.open(sys.stdin.buffer); "
+                "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(), "
+                "len(w.readframes(10**9)) // 4)'",
             Path("run"));
         EXPECT_EQ(python.out, "2 2 48000 " + std::to_string(c.frames) + " " + std::to_string(c.frames) + "\n")
             << python.err;
@@ -155,12 +156,14 @@ TEST_F(ModplayRender, RefusesToWriteOverTheModuleOrAnExistingFile) {
     const Case cases[] = {
         {{"--render", module, module}, module, "is the module being rendered"},
         {{"--force", "--render", module, module}, module, "is the module being rendered"},
-        {{"--render", Path("./song.xm"), Path("../" + std::filesystem::path(Path("")).parent_path().filename().string() +
-                                               "/song.xm")},
-         Path("./song.xm"), "is the module being rendered"},
+        {{"--render", Path("./song.xm"),
+          Path("../" + std::filesystem::path(Path("")).parent_path().filename().string() + "/song.xm")},
+         Path("./song.xm"),
+         "is the module being rendered"},
         {{"--render", Path("x.wav"), "--positions", module, module}, module, "is the module being rendered"},
         {{"--render", Path("old.wav"), module}, Path("old.wav"), "exists; --force replaces it"},
-        {{"--render", Path("new.wav"), "--positions", Path("old.wav"), module}, Path("old.wav"),
+        {{"--render", Path("new.wav"), "--positions", Path("old.wav"), module},
+         Path("old.wav"),
          "exists; --force replaces it"},
     };
     for (const Case& c : cases) {

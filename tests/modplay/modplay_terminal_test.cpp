@@ -186,8 +186,8 @@ TEST_F(ModplayTerminal, MuteSoloAndHelpKeys) {
     tmux.Keys("!");  // solo channel 1
     EXPECT_TRUE(tmux.WaitForText("  mute 2  ", kKeyBound, screen)) << screen;
     tmux.Keys("!");  // all heard again
-    EXPECT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("mute") == std::string::npos; }, kKeyBound,
-                             screen))
+    EXPECT_TRUE(
+        tmux.WaitFor([](const std::string& s) { return s.find("mute") == std::string::npos; }, kKeyBound, screen))
         << screen;
     tmux.Keys("?");
     EXPECT_TRUE(tmux.WaitForText("keys: space pause", kKeyBound, screen)) << screen;
@@ -203,8 +203,8 @@ TEST_F(ModplayTerminal, SeeksByTime) {
     ASSERT_TRUE(tmux.WaitFor(ShowsOrder(0), kStartBound, screen)) << screen;
     // From under 1.92 s to 15 s and more: order 7 or 8.
     tmux.Keys("l S-Right C-Right");
-    EXPECT_TRUE(tmux.WaitFor([](const std::string& s) { return ShownOrder(s) == 7 || ShownOrder(s) == 8; },
-                             kKeyBound, screen))
+    EXPECT_TRUE(
+        tmux.WaitFor([](const std::string& s) { return ShownOrder(s) == 7 || ShownOrder(s) == 8; }, kKeyBound, screen))
         << screen;
     const int reached = ShownOrder(screen);
     tmux.Keys("h h");

@@ -141,8 +141,7 @@ TEST_P(ModplayLength, SecondsAreExactAndNoLoopStopsAtOnePass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModplayLength,
-                         ::testing::Values(LengthCase{{"--seconds", "1.5"}, 72000},
-                                           LengthCase{{"--seconds", "0"}, 0},
+                         ::testing::Values(LengthCase{{"--seconds", "1.5"}, 72000}, LengthCase{{"--seconds", "0"}, 0},
                                            LengthCase{{"--seconds", "0.1", "--no-loop"}, 4800},
                                            LengthCase{{"--no-loop", "--seconds", "2"}, 12 * 960},
                                            LengthCase{{"--no-loop"}, 12 * 960}));
@@ -156,21 +155,20 @@ TEST_P(ModplayBadUsage, ExitsWithTwoAndTellsHowToUseIt) {
     EXPECT_EQ(run.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ModplayBadUsage,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--no-loop"},
-                      std::vector<std::string>{"--repeat", "x", "a.xm"},
-                      std::vector<std::string>{"--seconds", "1", "a.xm"},
-                      std::vector<std::string>{"--positions", "p.txt", "a.xm"},
-                      std::vector<std::string>{"--info"}, std::vector<std::string>{"--render"},
-                      std::vector<std::string>{"--render", "out.wav"},
-                      std::vector<std::string>{"--info", "--shuffle", "a.xm", "b.xm"},
-                      std::vector<std::string>{"--info", "--render", "out.wav", "a.xm"},
-                      std::vector<std::string>{"--info", "--no-loop", "a.xm"},
-                      std::vector<std::string>{"--bogus", "a.xm"},
-                      std::vector<std::string>{"--render", "o.wav", "--seconds", "abc", "a.xm"},
-                      std::vector<std::string>{"--render", "o.wav", "--seconds", "-1", "a.xm"},
-                      std::vector<std::string>{"--render", "o.wav", "a.xm", "--seconds"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ModplayBadUsage,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--no-loop"},
+                                           std::vector<std::string>{"--repeat", "x", "a.xm"},
+                                           std::vector<std::string>{"--seconds", "1", "a.xm"},
+                                           std::vector<std::string>{"--positions", "p.txt", "a.xm"},
+                                           std::vector<std::string>{"--info"}, std::vector<std::string>{"--render"},
+                                           std::vector<std::string>{"--render", "out.wav"},
+                                           std::vector<std::string>{"--info", "--shuffle", "a.xm", "b.xm"},
+                                           std::vector<std::string>{"--info", "--render", "out.wav", "a.xm"},
+                                           std::vector<std::string>{"--info", "--no-loop", "a.xm"},
+                                           std::vector<std::string>{"--bogus", "a.xm"},
+                                           std::vector<std::string>{"--render", "o.wav", "--seconds", "abc", "a.xm"},
+                                           std::vector<std::string>{"--render", "o.wav", "--seconds", "-1", "a.xm"},
+                                           std::vector<std::string>{"--render", "o.wav", "a.xm", "--seconds"}));
 
 TEST_F(Modplay, HelpGoesToStandardOutput) {
     const RunResult run = RunModplay({"--help"});
@@ -196,13 +194,11 @@ TEST_F(Modplay, ModulesThatFailAreNamedWithTheReason) {
         std::string reason;
     };
     const std::string wav = Temp("fail.wav");
-    for (const Case& c : {Case{{"--info", missing}, "cannot open"},
-                          Case{{"--render", wav, missing}, "cannot open"},
-                          Case{{"--info", text}, "not an XM module"},
-                          Case{{"--render", wav, "--seconds", "1", text}, "not an XM module"},
-                          Case{{missing}, "cannot open"},
-                          Case{{"--no-loop", text}, "not an XM module"},
-                          Case{{"--info", badPattern}, "bad pattern"}}) {
+    for (const Case& c :
+         {Case{{"--info", missing}, "cannot open"}, Case{{"--render", wav, missing}, "cannot open"},
+          Case{{"--info", text}, "not an XM module"},
+          Case{{"--render", wav, "--seconds", "1", text}, "not an XM module"}, Case{{missing}, "cannot open"},
+          Case{{"--no-loop", text}, "not an XM module"}, Case{{"--info", badPattern}, "bad pattern"}}) {
         const RunResult run = RunModplay(c.arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.arguments.back() + ": " + c.reason), std::string::npos) << run.err;

@@ -84,11 +84,9 @@ void FailingNothing(AudioDevice*) {}
 
 }  // namespace
 
-const AudioBackend captureAudioBackend = {CaptureOpen,  CaptureAttachRing,
-                                          CaptureStart, CapturePosition,
-                                          CaptureStop, CaptureDetachRing,
-                                          CaptureClose};
-const AudioBackend failingAudioBackend = {FailingOpen,    FailingPrepare, FailingWrite, FailingPosition,
+const AudioBackend captureAudioBackend = {CaptureOpen, CaptureAttachRing, CaptureStart, CapturePosition,
+                                          CaptureStop, CaptureDetachRing, CaptureClose};
+const AudioBackend failingAudioBackend = {FailingOpen,    FailingPrepare, FailingWrite,  FailingPosition,
                                           FailingNothing, FailingNothing, FailingNothing};
 
 void CaptureAdvance(uint32_t bytes) {

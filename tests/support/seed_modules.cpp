@@ -67,28 +67,15 @@ xmw::InstrumentDef FullInstrument() {
 // channels.
 xmw::PatternDef EffectsPattern(int channels) {
     using xm::Effect;
-    static const uint8_t kEffects[] = {Effect::arpeggio,
-                                       Effect::portamentoUp,
-                                       Effect::portamentoDown,
-                                       Effect::tonePortamento,
-                                       Effect::vibrato,
-                                       Effect::tonePortamentoVolumeSlide,
-                                       Effect::vibratoVolumeSlide,
-                                       Effect::tremolo,
-                                       Effect::setPanning,
-                                       Effect::sampleOffset,
-                                       Effect::volumeSlide,
-                                       Effect::setVolume,
-                                       Effect::extended,
-                                       Effect::speedOrTempo,
-                                       Effect::globalVolume,
-                                       Effect::globalVolumeSlide,
-                                       Effect::keyOff,
-                                       Effect::envelopePosition,
-                                       Effect::panningSlide,
-                                       Effect::multiRetrig,
-                                       Effect::tremor,
-                                       Effect::extraFinePortamento};
+    static const uint8_t kEffects[] = {
+        Effect::arpeggio,           Effect::portamentoUp, Effect::portamentoDown,
+        Effect::tonePortamento,     Effect::vibrato,      Effect::tonePortamentoVolumeSlide,
+        Effect::vibratoVolumeSlide, Effect::tremolo,      Effect::setPanning,
+        Effect::sampleOffset,       Effect::volumeSlide,  Effect::setVolume,
+        Effect::extended,           Effect::speedOrTempo, Effect::globalVolume,
+        Effect::globalVolumeSlide,  Effect::keyOff,       Effect::envelopePosition,
+        Effect::panningSlide,       Effect::multiRetrig,  Effect::tremor,
+        Effect::extraFinePortamento};
     static const uint8_t kExtended[] = {0x12, 0x23, 0x31, 0x42, 0x61, 0x72, 0x98, 0xA2, 0xB1, 0xC3, 0xD2, 0xE2};
     static const uint8_t kVolumeColumn[] = {0x30, 0x65, 0x72, 0x83, 0x94, 0xA3, 0xB2, 0xC8, 0xD3, 0xE2, 0xF4};
     xmw::PatternDef p;
@@ -97,7 +84,8 @@ xmw::PatternDef EffectsPattern(int channels) {
     for (int row = 0; row < 64; ++row) {
         const int channel = row % channels;
         const uint8_t effect = kEffects[row % sizeof kEffects];
-        const uint8_t param = effect == Effect::extended ? kExtended[extended++ % sizeof kExtended] : static_cast<uint8_t>(row * 7 + 3);
+        const uint8_t param = effect == Effect::extended ? kExtended[extended++ % sizeof kExtended]
+                                                         : static_cast<uint8_t>(row * 7 + 3);
         const uint8_t note = row % 3 == 0 ? static_cast<uint8_t>(25 + row) : 0;
         p.at(row, channel, channels) = {note, 1, kVolumeColumn[row % sizeof kVolumeColumn], effect, param};
     }
@@ -156,8 +144,7 @@ xmw::ModuleDef WorstCaseModule() {
     xmw::PatternDef p;
     p.rows = 256;
     for (int row = 0; row < p.rows; ++row)
-        for (int channel = 0; channel < kChannels; ++channel)
-            p.at(row, channel, kChannels) = {96, 1, 0x6F, 0x4, 0xFF};
+        for (int channel = 0; channel < kChannels; ++channel) p.at(row, channel, kChannels) = {96, 1, 0x6F, 0x4, 0xFF};
     m.patterns.push_back(p);
     xmw::InstrumentDef ins = FullInstrument();
     // A one-frame ping-pong loop played at the highest pitch turns at every

@@ -21,9 +21,9 @@ struct State {
     bool initialized = false;
     int32_t tickLimit = INT32_MAX;
     int32_t ticksDelivered = 0;
-    std::multimap<int32_t, int32_t> keyTaps;  // tick -> key
-    std::vector<int32_t> closeRequests;       // ticks
-    std::multimap<int32_t, int> signalsBeforeTicks;     // tick -> signal
+    std::multimap<int32_t, int32_t> keyTaps;             // tick -> key
+    std::vector<int32_t> closeRequests;                  // ticks
+    std::multimap<int32_t, int> signalsBeforeTicks;      // tick -> signal
     std::multimap<std::string, int> signalsDuringCalls;  // log entry -> signal
     std::vector<int32_t> latchedKeys;
     bool inFront = true;
@@ -92,10 +92,10 @@ void Log(std::string entry) {
 
 }  // namespace headless
 
-using headless::state;
-using headless::Offered;
 using headless::LatchKeysDueAt;
+using headless::Offered;
 using headless::RaiseSignalsDue;
+using headless::state;
 
 bool EnumDisplaySettingsA(const char* deviceName, uint32_t modeNum, DEVMODEA* mode) {
     if (deviceName != nullptr || mode == nullptr) return false;

@@ -30,8 +30,8 @@ struct State {
     int32_t cursorCount = 0;
     SDL_Surface* windowSurface = nullptr;  // the one the pointer was last hidden for
     int windowSurfaceWidth = 0, windowSurfaceHeight = 0;
-    bool windowSurfaceShown = false;  // all of it at least once
-    SDL_Surface* frameSource = nullptr;    // SDL's view of the image last presented
+    bool windowSurfaceShown = false;     // all of it at least once
+    SDL_Surface* frameSource = nullptr;  // SDL's view of the image last presented
     bool escapeWentDown = false;
     std::vector<TimerSlot> timers;
 };
@@ -61,8 +61,8 @@ int WatchKeys(void* /*userdata*/, SDL_Event* event) {
 }
 
 void FillDevMode(const SDL_DisplayMode& mode, DEVMODEA* out) {
-    *out = DEVMODEA{DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY,
-                    SDL_BITSPERPIXEL(mode.format), static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h),
+    *out = DEVMODEA{DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY, SDL_BITSPERPIXEL(mode.format),
+                    static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h),
                     static_cast<uint32_t>(mode.refresh_rate)};
 }
 
@@ -101,7 +101,7 @@ bool EnumDisplaySettingsA(const char* deviceName, uint32_t modeNum, DEVMODEA* mo
     if (deviceName != nullptr || mode == nullptr) return false;
     SDL_DisplayMode found{};
     const int result = modeNum == ENUM_CURRENT_SETTINGS ? SDL_GetCurrentDisplayMode(0, &found)
-                                                         : SDL_GetDisplayMode(0, static_cast<int>(modeNum), &found);
+                                                        : SDL_GetDisplayMode(0, static_cast<int>(modeNum), &found);
     if (result != 0) return false;
     FillDevMode(found, mode);
     return true;

@@ -17,9 +17,7 @@ bool IsSet(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-bool ShowsNothing(const std::string& driver) {
-    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
-}
+bool ShowsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
 
 // Without WAYLAND_DISPLAY the Wayland client library guesses a socket name
 // and, when XDG_RUNTIME_DIR is not set either, complains on stderr; a

@@ -61,11 +61,11 @@ TColor PaletteColour(const DibLayout& dib, uint32_t index) {
 
 TColor PixelAt(const DibLayout& dib, const uint8_t* row, int32_t x) {
     switch (dib.bitsPerPixel) {
-    case 1: return PaletteColour(dib, row[x / 8] >> (7 - x % 8) & 1);
-    case 4: return PaletteColour(dib, x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
-    case 8: return PaletteColour(dib, row[x]);
-    case 24: return Rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-    default: return Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+        case 1: return PaletteColour(dib, row[x / 8] >> (7 - x % 8) & 1);
+        case 4: return PaletteColour(dib, x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
+        case 8: return PaletteColour(dib, row[x]);
+        case 24: return Rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        default: return Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
     }
 }
 

@@ -10,7 +10,7 @@
 namespace platform {
 
 struct FontResource {
-    ::HANDLE system;                  // what the system handed out
+    ::HANDLE system;                    // what the system handed out
     std::vector<std::string> families;  // GDI finds the faces by these names
 };
 

@@ -34,21 +34,19 @@ State state;
 
 LRESULT CALLBACK WindowProcedure(::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CLOSE:
-        // The form decides; DefWindowProc would destroy the window at once.
-        state.closeRequested = true;
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
-        EndPaint(window, &paint);
-        state.repaintRequested = true;
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;  // every paint covers the whole client area
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        case WM_CLOSE:
+            // The form decides; DefWindowProc would destroy the window at once.
+            state.closeRequested = true;
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            state.repaintRequested = true;
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;  // every paint covers the whole client area
+        default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -115,8 +113,8 @@ void ShowWindow(const WindowSetup& setup) {
     SetWindowTextA(window, setup.caption.c_str());
     const LONG style = setup.borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW;
     SetWindowLongA(window, GWL_STYLE, style);
-    SetWindowPos(window, nullptr /* HWND_TOP */, setup.left, setup.top, std::max(setup.width, 1), std::max(setup.height, 1),
-                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    SetWindowPos(window, nullptr /* HWND_TOP */, setup.left, setup.top, std::max(setup.width, 1),
+                 std::max(setup.height, 1), SWP_FRAMECHANGED | SWP_SHOWWINDOW);
     SetForegroundWindow(window);
     SetFocus(window);
 }

@@ -57,8 +57,8 @@ static void ReportPieces(const std::vector<uint8_t>& bytes) {
         size_t block = first * kEnvelopeFrames / kBlockFrames;
         uint32_t position = block < openmpt.blockPositions.size() ? openmpt.blockPositions[block] : 0;
         std::vector<double> reference = Piece(openmpt.envelope, first);
-        std::printf("%6.1f  %-11s  %8.4f %8.4f  %8.1f %11.1f %7.1f\n", double(first) / 100, PositionText(position).c_str(),
-                    BestAlignedCorrelation(reference, Piece(ours.envelope, first)),
+        std::printf("%6.1f  %-11s  %8.4f %8.4f  %8.1f %11.1f %7.1f\n", double(first) / 100,
+                    PositionText(position).c_str(), BestAlignedCorrelation(reference, Piece(ours.envelope, first)),
                     BestAlignedCorrelation(reference, Piece(xmp.envelope, first)), Mean(Piece(ours.envelope, first)),
                     Mean(reference), Mean(Piece(xmp.envelope, first)));
     }

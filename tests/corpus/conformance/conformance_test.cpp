@@ -132,13 +132,13 @@ TEST_P(Conformance, PlaysLikeTheReferencePlayers) {
              std::to_string(ourPitch.low) + ", libxmp's mean " + std::to_string(xmpPitch.mean) + " low " +
              std::to_string(xmpPitch.low));
 
-    std::printf("%s: positions %s over %zu blocks, pass %llu frames (%s %llu), correlation %.4f (libxmp %.4f), "
-                "pitch mean %.4f low %.4f (libxmp %.4f %.4f)\n",
-                module.name, mismatch.empty() ? "equal" : ("differ at " + mismatch).c_str(),
-                std::min(r.ours.blockPositions.size(), r.openmpt.blockPositions.size()),
-                (unsigned long long)r.ours.passFrames, lengthReferenceName,
-                (unsigned long long)lengthReference.passFrames, ourCorrelation, xmpCorrelation, ourPitch.mean,
-                ourPitch.low, xmpPitch.mean, xmpPitch.low);
+    std::printf(
+        "%s: positions %s over %zu blocks, pass %llu frames (%s %llu), correlation %.4f (libxmp %.4f), "
+        "pitch mean %.4f low %.4f (libxmp %.4f %.4f)\n",
+        module.name, mismatch.empty() ? "equal" : ("differ at " + mismatch).c_str(),
+        std::min(r.ours.blockPositions.size(), r.openmpt.blockPositions.size()), (unsigned long long)r.ours.passFrames,
+        lengthReferenceName, (unsigned long long)lengthReference.passFrames, ourCorrelation, xmpCorrelation,
+        ourPitch.mean, ourPitch.low, xmpPitch.mean, xmpPitch.low);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, Conformance, testing::ValuesIn(CorpusModules().begin(), CorpusModules().end()),

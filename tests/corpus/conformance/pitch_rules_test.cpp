@@ -32,8 +32,7 @@ constexpr double kToleranceCents = 3;
 // Cell notes.
 constexpr uint8_t C4 = 49, E4 = 53, C5 = 61, A7 = 94;
 // Effects and volume-column commands.
-constexpr uint8_t kArpeggio = 0x0, kPortaUp = 0x1, kPortaDown = 0x2, kTonePorta = 0x3, kVibrato = 0x4,
-                  kExtended = 0xE;
+constexpr uint8_t kArpeggio = 0x0, kPortaUp = 0x1, kPortaDown = 0x2, kTonePorta = 0x3, kVibrato = 0x4, kExtended = 0xE;
 constexpr uint8_t kVolVibratoSpeed = 0xA0, kVolVibrato = 0xB0, kVolTonePorta = 0xF0;
 
 enum class Frequencies { linear, amiga };
@@ -121,8 +120,8 @@ Rendering RenderWithReference(Reference reference, const std::vector<uint8_t>& m
 }
 
 // Both pitch tracks tick by tick, for the failure message.
-std::string TrackTable(const std::vector<std::optional<double>>& ours,
-                       const std::vector<std::optional<double>>& theirs, Reference reference, uint16_t speed) {
+std::string TrackTable(const std::vector<std::optional<double>>& ours, const std::vector<std::optional<double>>& theirs,
+                       Reference reference, uint16_t speed) {
     std::string table;
     for (size_t tick = 0; tick < std::min(ours.size(), theirs.size()); ++tick)
         table += "  row " + std::to_string(tick / speed) + " tick " + std::to_string(tick % speed) + ": ours " +
@@ -137,7 +136,8 @@ TEST_P(PitchRule, PlaysTheSamePitchAsItsReference) {
     const std::vector<uint8_t> module = FixtureModule(c);
     uint64_t ticks = uint64_t(PatternRows(c)) * c.speed;
     for (const RowCell& rc : c.silentChannel)
-        if (rc.cell.effect == kExtended && (rc.cell.param >> 4) == 0xE) ticks += uint64_t(rc.cell.param & 0xF) * c.speed;
+        if (rc.cell.effect == kExtended && (rc.cell.param >> 4) == 0xE)
+            ticks += uint64_t(rc.cell.param & 0xF) * c.speed;
     const uint64_t frames = ticks * kTickFrames;
     const RenderSpan span = {frames, false, frames};
     const Rendering ours = RenderWithPlayer(module, span);
@@ -169,54 +169,65 @@ xmw::Cell Vol(uint8_t volume) { return {0, 0, volume, 0, 0}; }
 const PitchCase kCases[] = {
     // What both players already agreed on: plain slides in both frequency modes.
     {"PortamentosUpAndDown", true, {{0, Note(C4, kPortaUp, 0x08)}, {1, Fx(kPortaDown, 0x04)}, {2, Fx(kPortaUp, 0x08)}}},
-    {"PortamentosUpAndDownInAmigaMode", true,
+    {"PortamentosUpAndDownInAmigaMode",
+     true,
      {{0, Note(C4, kPortaUp, 0x08)}, {1, Fx(kPortaDown, 0x04)}, {2, Fx(kPortaUp, 0x08)}},
      6,
      Frequencies::amiga},
     {"TonePortamentoReachesANewNote", true, {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x10}}, {2, Fx(kTonePorta, 0)}}},
     // Vibrato: depth, direction and waveforms.
-    {"VibratoSwingsTwoSemitonesDownFirst", true,
+    {"VibratoSwingsTwoSemitonesDownFirst",
+     true,
      {{0, Note(C5, kVibrato, 0x4F)}, {1, Fx(kVibrato, 0)}, {2, Fx(kVibrato, 0)}, {3, Fx(kVibrato, 0)}}},
-    {"SquareVibratoHasTheSameScaleAndSign", true,
+    {"SquareVibratoHasTheSameScaleAndSign",
+     true,
      {{0, Note(C5, kExtended, 0x42)}, {1, Fx(kVibrato, 0x8F)}, {2, Fx(kVibrato, 0)}, {3, Fx(kVibrato, 0)}}},
-    {"RampVibratoRisesInItsFirstHalf", true,
+    {"RampVibratoRisesInItsFirstHalf",
+     true,
      {{0, Note(C5, kExtended, 0x41)}, {1, Fx(kVibrato, 0x8F)}, {2, Fx(kVibrato, 0)}, {3, Fx(kVibrato, 0)}}},
     // The vibrato bends the pitch on every tick of its rows, the row tick
     // included, and on no other; a slide beside it in the effect column
     // moves the period under it.
-    {"VibratoEndsWithARowWithoutVibrato", true,
+    {"VibratoEndsWithARowWithoutVibrato",
+     true,
      {{0, Note(C5, kVibrato, 0x6C)}, {1, Fx(kVibrato, 0)}, {2, Fx(0, 0)}, {3, Fx(0, 0)}}},
-    {"VolumeColumnVibratoEndsWithItsRow", true,
+    {"VolumeColumnVibratoEndsWithItsRow",
+     true,
      {{0, Note(C5, 0, 0, kVolVibratoSpeed | 6)},
       {1, Vol(kVolVibrato | 0xF)},
       {2, Vol(0)},
       {3, Vol(0)},
       {4, Fx(kPortaUp, 0x01)}}},
-    {"VolumeColumnVibratoBesideAPortamento", true,
+    {"VolumeColumnVibratoBesideAPortamento",
+     true,
      {{0, Note(C5, 0, 0, kVolVibratoSpeed | 6)},
       {1, Fx(kPortaUp, 0x02, kVolVibrato | 0xF)},
       {2, Fx(kPortaUp, 0x02, kVolVibrato | 0xF)},
       {3, Vol(0)}}},
     // 4xy on the row tick and beside the volume column's vibrato speed.
-    {"VibratoTakesItsParameterAgainOnEveryTick", true,
+    {"VibratoTakesItsParameterAgainOnEveryTick",
+     true,
      {{0, Note(C5, kVibrato, 0x4C)},
       {1, Fx(kVibrato, 0x00, kVolVibratoSpeed | 8)},
       {2, Fx(kVibrato, 0x4C, kVolVibratoSpeed | 2)}}},
-    {"VolumeColumnVibratoKeepsZeroSettings", true,
+    {"VolumeColumnVibratoKeepsZeroSettings",
+     true,
      {{0, Note(C5, 0, 0, kVolVibratoSpeed | 5)},
       {1, Vol(kVolVibrato | 8)},
       {2, Vol(kVolVibratoSpeed | 0)},
       {3, Vol(kVolVibrato | 0)},
       {4, Vol(kVolVibrato | 0)}}},
     // E5x: x * 16 - 128 for the note beside it only.
-    {"FinetuneCommandTunesOnlyTheNoteBesideIt", true,
+    {"FinetuneCommandTunesOnlyTheNoteBesideIt",
+     true,
      {{0, Note(C5, kExtended, 0x50)},
       {1, Note(C5)},
       {2, Note(C5, kExtended, 0x58)},
       {3, Note(C5, kExtended, 0x5F)},
       {4, Fx(kExtended, 0x50)},
       {5, Note(C5)}}},
-    {"FinetuneCommandTunesOnlyTheNoteBesideItInAmigaMode", true,
+    {"FinetuneCommandTunesOnlyTheNoteBesideItInAmigaMode",
+     true,
      {{0, Note(C5, kExtended, 0x50)},
       {1, Note(C5)},
       {2, Note(C5, kExtended, 0x58)},
@@ -232,7 +243,8 @@ const PitchCase kCases[] = {
     // FastTracker 2 does (it keeps the E5x's finetune for later targets,
     // which FastTracker 2 does not: the unit test
     // TonePortamentoTargetTakesTheSoundingFinetune pins that).
-    {"FinetuneCommandBesideATonePortamentoNoteDoesNothing", true,
+    {"FinetuneCommandBesideATonePortamentoNoteDoesNothing",
+     true,
      {{0, Note(C4)}, {1, {C5, 0, kVolTonePorta | 0x2, kExtended, 0x50}}, {2, Fx(kTonePorta, 0)}},
      6,
      Frequencies::linear,
@@ -240,51 +252,73 @@ const PitchCase kCases[] = {
      {},
      Reference::libxmp},
     // The target takes the finetune of the note sounding, here an E50's.
-    {"TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote", true,
+    {"TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote",
+     true,
      {{0, Note(C4, kExtended, 0x50)}, {1, {C5, 0, kVolTonePorta | 0x2}}, {2, Fx(kTonePorta, 0)}}},
     // Arpeggio.
     {"ArpeggioCountsDownFromTheSpeed", true, {{0, Note(C5, kArpeggio, 0x37)}, {1, Fx(kArpeggio, 0x37)}}},
-    {"ArpeggioEndsWithItsRow", true,
+    {"ArpeggioEndsWithItsRow",
+     true,
      {{0, Note(C5, kArpeggio, 0x37)}, {1, Vol(0)}, {2, Fx(kArpeggio, 0x37)}, {3, Fx(kPortaUp, 0x01)}},
      5},
-    {"ArpeggioStartsOverInEachRepeatOfADelayedRow", true,
+    {"ArpeggioStartsOverInEachRepeatOfADelayedRow",
+     true,
      {{0, Note(C5, kArpeggio, 0x37)}, {1, Fx(kArpeggio, 0x37)}},
      4,
      Frequencies::linear,
      {},
      {{0, Fx(kExtended, 0xE2)}}},
     {"ArpeggioPastTheTableEnd", true, {{0, Note(C4, kArpeggio, 0x47)}}, 20},
-    {"ArpeggioAfterASlideStaysOnSemitones", true,
+    {"ArpeggioAfterASlideStaysOnSemitones",
+     true,
      {{0, Note(C5)}, {1, Fx(kPortaUp, 0x03)}, {2, Fx(kArpeggio, 0x47)}, {3, Fx(kArpeggio, 0x47)}}},
     {"ArpeggioStopsAtTheTopNote", true, {{0, Note(A7, kArpeggio, 0xC3)}, {1, Fx(kArpeggio, 0x12)}}},
     // Tone portamento.
-    {"TonePortamentoKeepsItsTargetAcrossPlainNotes", true,
+    {"TonePortamentoKeepsItsTargetAcrossPlainNotes",
+     true,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x08}}, {2, Note(E4)}, {3, Fx(kTonePorta, 0)}, {4, Fx(kTonePorta, 0)}}},
-    {"TonePortamentoWithoutATargetDoesNothing", true,
+    {"TonePortamentoWithoutATargetDoesNothing",
+     true,
      {{0, Note(C4)}, {1, Fx(kPortaUp, 0x08)}, {2, Fx(kTonePorta, 0x10)}}},
     // Once a slide has reached its target from below (rising in pitch), a
     // later one snaps back to the target from a lower pitch at once; in the
     // other cases it moves toward the target step by step.
-    {"TonePortamentoSnapsBackAfterReachingItsTargetFromBelow", true,
+    {"TonePortamentoSnapsBackAfterReachingItsTargetFromBelow",
+     true,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x40}}, {2, Fx(kPortaDown, 0x10)}, {3, Fx(kTonePorta, 0x01)}}},
-    {"TonePortamentoFallsBackAfterReachingItsTargetFromBelow", true,
+    {"TonePortamentoFallsBackAfterReachingItsTargetFromBelow",
+     true,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x40}}, {2, Fx(kPortaUp, 0x10)}, {3, Fx(kTonePorta, 0x01)}}},
-    {"TonePortamentoClimbsBackAfterReachingItsTargetFromAbove", true,
+    {"TonePortamentoClimbsBackAfterReachingItsTargetFromAbove",
+     true,
      {{0, Note(C5)}, {1, {C4, 0, 0, kTonePorta, 0x40}}, {2, Fx(kPortaDown, 0x10)}, {3, Fx(kTonePorta, 0x01)}}},
-    {"TonePortamentoFallsBackAfterReachingItsTargetFromAbove", true,
+    {"TonePortamentoFallsBackAfterReachingItsTargetFromAbove",
+     true,
      {{0, Note(C5)}, {1, {C4, 0, 0, kTonePorta, 0x40}}, {2, Fx(kPortaUp, 0x10)}, {3, Fx(kTonePorta, 0x01)}}},
-    {"TonePortamentoClimbsBackAfterASlidePastItsTarget", true,
+    {"TonePortamentoClimbsBackAfterASlidePastItsTarget",
+     true,
      {{0, Note(C5)}, {1, {C4, 0, 0, kTonePorta, 0x02}}, {2, Fx(kPortaDown, 0x40)}, {3, Fx(kTonePorta, 0x01)}}},
-    {"TonePortamentoFallsBackAfterASlidePastItsTarget", true,
+    {"TonePortamentoFallsBackAfterASlidePastItsTarget",
+     true,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x02}}, {2, Fx(kPortaUp, 0x40)}, {3, Fx(kTonePorta, 0x01)}}},
-    {"ANoteBesideTonePortamentoSetsItsDirectionAfresh", true,
+    {"ANoteBesideTonePortamentoSetsItsDirectionAfresh",
+     true,
      {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x40}}, {2, Fx(kPortaDown, 0x10)}, {3, {C5, 0, 0, kTonePorta, 0x01}}}},
-    {"VolumeColumnTonePortamentoSpeedStandsOver3xx", true,
+    {"VolumeColumnTonePortamentoSpeedStandsOver3xx",
+     true,
      {{0, Note(C4)}, {1, {C5, 0, kVolTonePorta | 2, kTonePorta, 0x40}}, {2, Fx(kTonePorta, 0)}}},
-    {"GlissandoMovesInSemitones", true,
-     {{0, Note(C4, kExtended, 0x31)}, {1, {C5, 0, 0, kTonePorta, 0x04}}, {2, Fx(kTonePorta, 0)}, {3, Fx(kTonePorta, 0)}}},
-    {"GlissandoMovesInSemitonesInAmigaMode", true,
-     {{0, Note(C4, kExtended, 0x31)}, {1, {C5, 0, 0, kTonePorta, 0x02}}, {2, Fx(kTonePorta, 0)}, {3, Fx(kTonePorta, 0)}},
+    {"GlissandoMovesInSemitones",
+     true,
+     {{0, Note(C4, kExtended, 0x31)},
+      {1, {C5, 0, 0, kTonePorta, 0x04}},
+      {2, Fx(kTonePorta, 0)},
+      {3, Fx(kTonePorta, 0)}}},
+    {"GlissandoMovesInSemitonesInAmigaMode",
+     true,
+     {{0, Note(C4, kExtended, 0x31)},
+      {1, {C5, 0, 0, kTonePorta, 0x02}},
+      {2, Fx(kTonePorta, 0)},
+      {3, Fx(kTonePorta, 0)}},
      6,
      Frequencies::amiga},
     // Auto-vibrato.

@@ -25,8 +25,8 @@ std::vector<double> UpwardCrossings(const std::vector<int16_t>& mid, size_t firs
 std::vector<std::optional<double>> PitchTrack(const std::vector<int16_t>& mid, uint32_t tickFrames) {
     std::vector<std::optional<double>> track;
     for (size_t start = 0; start + tickFrames <= mid.size(); start += tickFrames) {
-        const std::vector<double> crossings =
-            UpwardCrossings(mid, start + kRampFrames, start + tickFrames - kTailFrames);
+        const std::vector<double> crossings = UpwardCrossings(mid, start + kRampFrames,
+                                                              start + tickFrames - kTailFrames);
         if (crossings.size() < 3) {
             track.push_back(std::nullopt);
             continue;

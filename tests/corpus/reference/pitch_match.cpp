@@ -46,7 +46,8 @@ void Transform(std::vector<Complex>& values) {
 const std::vector<double>& HannWindow() {
     static const std::vector<double> weights = [] {
         std::vector<double> w(kSpectrumFrames);
-        for (size_t i = 0; i < w.size(); ++i) w[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(w.size()));
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(w.size()));
         return w;
     }();
     return weights;

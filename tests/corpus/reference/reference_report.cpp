@@ -37,8 +37,8 @@ static void ReportModule(const std::string& corpusDir, const CorpusModule& modul
     std::printf("%-18s %s pass openmpt %9llu xmp %9llu (%s)  positions %s  correlation %.4f\n", module.name,
                 OrderListNamesMissingPattern(bytes) ? "missing-pattern" : "               ",
                 (unsigned long long)openmpt.passFrames, (unsigned long long)xmp.passFrames,
-                openmpt.passFrames == xmp.passFrames ? "equal" : "differ",
-                PositionAgreement(openmpt, xmp).c_str(), BestAlignedCorrelation(openmpt.envelope, xmp.envelope));
+                openmpt.passFrames == xmp.passFrames ? "equal" : "differ", PositionAgreement(openmpt, xmp).c_str(),
+                BestAlignedCorrelation(openmpt.envelope, xmp.envelope));
 }
 
 int main(int argc, char** argv) {

@@ -80,7 +80,10 @@ TEST_F(NoAllocation, TheCounterSeesEveryKindOfAllocation) {
 
     allocation::ResetCount();
     allocation::CountOtherThreads(true);
-    std::thread([] { kept = new char[10]; delete[] static_cast<char*>(kept); }).join();
+    std::thread([] {
+        kept = new char[10];
+        delete[] static_cast<char*>(kept);
+    }).join();
     allocation::CountOtherThreads(false);
     EXPECT_GE(allocation::Counted(), 1u);
 }

@@ -44,10 +44,11 @@ constexpr uint8_t kArpeggio = Effect::arpeggio, kPortaUp = Effect::portamentoUp,
                   kTonePortaSlide = Effect::tonePortamentoVolumeSlide, kTremolo = Effect::tremolo,
                   kSampleOffset = Effect::sampleOffset, kVolumeSlide = Effect::volumeSlide,
                   kPositionJump = Effect::positionJump, kSetVolume = Effect::setVolume,
-                  kPatternBreak = Effect::patternBreak, kExtended = Effect::extended, kSpeedTempo = Effect::speedOrTempo,
-                  kGlobalVolume = Effect::globalVolume, kGlobalSlide = Effect::globalVolumeSlide,
-                  kKeyOffEffect = Effect::keyOff, kEnvelopePosition = Effect::envelopePosition,
-                  kPanSlide = Effect::panningSlide, kMultiRetrig = Effect::multiRetrig, kTremor = Effect::tremor,
+                  kPatternBreak = Effect::patternBreak, kExtended = Effect::extended,
+                  kSpeedTempo = Effect::speedOrTempo, kGlobalVolume = Effect::globalVolume,
+                  kGlobalSlide = Effect::globalVolumeSlide, kKeyOffEffect = Effect::keyOff,
+                  kEnvelopePosition = Effect::envelopePosition, kPanSlide = Effect::panningSlide,
+                  kMultiRetrig = Effect::multiRetrig, kTremor = Effect::tremor,
                   kExtraFine = Effect::extraFinePortamento;
 
 constexpr int kBlockValues = MOD_BLOCK_FRAMES * 2;
@@ -107,8 +108,8 @@ xmw::ModuleDef RichModule() {
         for (int row = 0; row < p.rows; row += 2)
             for (int c = 0; c < 4; ++c)
                 p.at(row, c, 4) = {static_cast<uint8_t>(kNoteC4 + row - 2 * c), static_cast<uint8_t>(1 + (row + c) % 3),
-                                   static_cast<uint8_t>(0x30 + c), static_cast<uint8_t>(c == 3 ? kVibrato : kVolumeSlide),
-                                   0x21};
+                                   static_cast<uint8_t>(0x30 + c),
+                                   static_cast<uint8_t>(c == 3 ? kVibrato : kVolumeSlide), 0x21};
         p.at(3, 1, 4) = {kKeyOff, 0, 0, kMultiRetrig, 0x82};
         patterns.push_back(p);
     }
@@ -281,7 +282,8 @@ std::function<void(const Rendering&)> Silent() {
 
 std::vector<HostileCase> HeaderCases() {
     std::vector<HostileCase> cases;
-    cases.push_back({"HeaderSize0", [] {
+    cases.push_back({"HeaderSize0",
+                     [] {
                          // Patterns are read from offset 60, over the header:
                          // its rows (the song length's high byte and the
                          // restart position's low byte) are 0, its packed
@@ -292,7 +294,8 @@ std::vector<HostileCase> HeaderCases() {
                          return Write(m);
                      },
                      false});
-    cases.push_back({"HeaderSize0xFFFFFFFF", [] {
+    cases.push_back({"HeaderSize0xFFFFFFFF",
+                     [] {
                          // 60 + 0xFFFFFFFF wraps to 59: the first pattern
                          // header is read from there; its rows are the song
                          // length (4) and its packed size the restart
@@ -304,58 +307,69 @@ std::vector<HostileCase> HeaderCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"HeaderSizeBeyondTheModule", [] {
+    cases.push_back({"HeaderSizeBeyondTheModule",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.headerSize = 0x7FFFFFFF;
                          return Write(m);
                      },
                      true});
-    cases.push_back({"SongLength0", [] {
+    cases.push_back({"SongLength0",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.songLength = 0;
                          return Write(m);
                      },
                      false});
-    cases.push_back({"SongLength0xFFFF", [] {
+    cases.push_back({"SongLength0xFFFF",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.songLength = 0xFFFF;
                          return Write(m);
                      },
                      false});
-    cases.push_back({"Channels65", [] {
+    cases.push_back({"Channels65",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.channels = 65;
                          return Write(m);
                      },
                      false});
-    cases.push_back({"ChannelsLowByte0", [] {
+    cases.push_back({"ChannelsLowByte0",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.channels = 0x100;
                          return Write(m);
                      },
                      false});
-    cases.push_back({"PatternCount0", [] {
+    cases.push_back({"PatternCount0",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.patternCount = 0;
                          return Write(m);
                      },
                      false});
-    cases.push_back({"RestartPositionBeyondTheSong", [] {
+    cases.push_back({"RestartPositionBeyondTheSong",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.restartPosition = 0xFFFF;
                          return Write(m);
                      },
                      true});
-    cases.push_back({"SongLength1", [] {
+    cases.push_back({"SongLength1",
+                     [] {
                          // The jump to order position 3 goes to position 0.
                          xmw::ModuleDef m = RichModule();
                          m.orders = {2};
                          return Write(m);
                      },
-                     true, {}, [](const Rendering& r) {
+                     true,
+                     {},
+                     [](const Rendering& r) {
                          for (uint32_t position : r.positions) EXPECT_EQ(position >> 16, 0u);
                      }});
-    cases.push_back({"OrderListNamesPattern255", [] {
+    cases.push_back({"OrderListNamesPattern255",
+                     [] {
                          // Slots 4..255 become empty 64-row patterns.
                          xmw::ModuleDef m = RichModule();
                          m.orders = {0, 255, 1, 200, 3};
@@ -369,13 +383,15 @@ std::vector<HostileCase> HeaderCases() {
 
 std::vector<HostileCase> PatternCases() {
     std::vector<HostileCase> cases;
-    cases.push_back({"Rows257WithData", [] {
+    cases.push_back({"Rows257WithData",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.patterns[1].rows = 257;
                          return Write(m);
                      },
                      false});
-    cases.push_back({"PatternsStoredEmptyWithOddRowCounts", [] {
+    cases.push_back({"PatternsStoredEmptyWithOddRowCounts",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          for (uint16_t rows : {0, 300, 0x8000, 0xFFFF}) {
                              xmw::PatternDef empty = Rows(rows);
@@ -386,7 +402,8 @@ std::vector<HostileCase> PatternCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"Channels64Patterns256Rows256", [] {
+    cases.push_back({"Channels64Patterns256Rows256",
+                     [] {
                          xmw::ModuleDef m;
                          m.channels = 64;
                          m.speed = 1;
@@ -397,7 +414,7 @@ std::vector<HostileCase> PatternCases() {
                              p.cells.resize(256 * 64);
                              for (int c = 0; c < 64; ++c) {
                                  p.at((n + c) % 256, c, 64) = {static_cast<uint8_t>(1 + (n + c) % 96), 1,
-                                                                static_cast<uint8_t>(0x10 + c), kVibrato, 0xFF};
+                                                               static_cast<uint8_t>(0x10 + c), kVibrato, 0xFF};
                                  p.at((n + 3 * c + 7) % 256, c, 64) = {kKeyOff, 0, 0, kPanSlide, 0xF0};
                              }
                              m.patterns.push_back(std::move(p));
@@ -429,12 +446,20 @@ std::vector<HostileCase> InstrumentCases() {
         bool withSamples, loads;
     };
     const Size sizes[] = {
-        {0, true, true},    {1, true, true},   {4, true, true},
+        {0, true, true},
+        {1, true, true},
+        {4, true, true},
         // The header ends inside the sample header size field, whose last
         // byte is then the first sample's length: above 40.
         {32, true, false},
-        {33, true, true},   {100, true, true}, {240, true, true},  {0x7FFFFFFF, true, true},
-        {0x80000000, true, true}, {0, false, true}, {1, false, true}, {28, false, true},
+        {33, true, true},
+        {100, true, true},
+        {240, true, true},
+        {0x7FFFFFFF, true, true},
+        {0x80000000, true, true},
+        {0, false, true},
+        {1, false, true},
+        {28, false, true},
         // Less 241 is -242 in 32 bits: the sample headers are read from the
         // byte before the header, and the first one's length, 0xFFFFFF00
         // bytes, is too long.
@@ -444,10 +469,12 @@ std::vector<HostileCase> InstrumentCases() {
         {0xFFFFFFFF, false, false},
     };
     for (const Size& s : sizes) {
-        cases.push_back({"InstrumentHeaderSize" + std::to_string(s.size) + (s.withSamples ? "WithSamples" : "WithoutSamples"),
-                         [s] { return Write(InstrumentHeaderOf(s.size, s.withSamples)); }, s.loads});
+        cases.push_back(
+            {"InstrumentHeaderSize" + std::to_string(s.size) + (s.withSamples ? "WithSamples" : "WithoutSamples"),
+             [s] { return Write(InstrumentHeaderOf(s.size, s.withSamples)); }, s.loads});
     }
-    cases.push_back({"SampleHeaderSize0", [] {
+    cases.push_back({"SampleHeaderSize0",
+                     [] {
                          // The samples have no headers, so they are 0 frames
                          // long; the next instrument header is read from
                          // their data and declares 47 samples.
@@ -456,19 +483,22 @@ std::vector<HostileCase> InstrumentCases() {
                          return Write(m);
                      },
                      false});
-    cases.push_back({"SampleHeaderSize41", [] {
+    cases.push_back({"SampleHeaderSize41",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.instruments[0].sampleHeaderSize = 41;
                          return Write(m);
                      },
                      false});
-    cases.push_back({"SeventeenSamples", [] {
+    cases.push_back({"SeventeenSamples",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.instruments[0].samples.resize(17, fixtures::SquareSample());
                          return Write(m);
                      },
                      false});
-    cases.push_back({"SampleCount0x110", [] {
+    cases.push_back({"SampleCount0x110",
+                     [] {
                          // Only the low byte counts: 16 samples.
                          xmw::ModuleDef m = RichModule();
                          m.instruments[0].samples.resize(16, fixtures::SquareSample());
@@ -476,7 +506,8 @@ std::vector<HostileCase> InstrumentCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"ZeroInstrumentsWithNotes", [] {
+    cases.push_back({"ZeroInstrumentsWithNotes",
+                     [] {
                          // Instrument numbers above the count become 0 and
                          // every note maps to the empty sample: silence.
                          xmw::ModuleDef m = RichModule();
@@ -486,22 +517,29 @@ std::vector<HostileCase> InstrumentCases() {
                          m.patterns[0].at(1, 2, 4) = {96, 128, 0xF5, kEnvelopePosition, 0xFF};
                          return Write(m);
                      },
-                     true, {}, Silent()});
-    cases.push_back({"InstrumentCount0x100", [] {
+                     true,
+                     {},
+                     Silent()});
+    cases.push_back({"InstrumentCount0x100",
+                     [] {
                          // Low byte 0: no instruments are read at all.
                          xmw::ModuleDef m = RichModule();
                          m.instrumentCount = 0x100;
                          return Write(m);
                      },
-                     true, {}, Silent()});
-    cases.push_back({"Instruments255WithNumbersAbove128", [] {
+                     true,
+                     {},
+                     Silent()});
+    cases.push_back({"Instruments255WithNumbersAbove128",
+                     [] {
                          // Numbers 129..255 count as an instrument in a cell
                          // but are not taken as the channel's instrument.
                          xmw::ModuleDef m = RichModule();
                          m.instruments.resize(255, m.instruments[0]);
                          for (int row = 0; row < m.patterns[0].rows; ++row)
-                             m.patterns[0].at(row, 1, 4) = {static_cast<uint8_t>(1 + row * 11), static_cast<uint8_t>(120 + row * 17),
-                                                            0, kSampleOffset, 0x01};
+                             m.patterns[0].at(row, 1, 4) = {static_cast<uint8_t>(1 + row * 11),
+                                                            static_cast<uint8_t>(120 + row * 17), 0, kSampleOffset,
+                                                            0x01};
                          return Write(m);
                      },
                      true});
@@ -512,13 +550,15 @@ std::vector<HostileCase> InstrumentCases() {
 
 std::vector<HostileCase> SampleCases() {
     std::vector<HostileCase> cases;
-    cases.push_back({"SampleLength2Pow22Frames", [] {
+    cases.push_back({"SampleLength2Pow22Frames",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.instruments[0].samples[0].lengthBytes = 1u << 22;
                          return Write(m);
                      },
                      false});
-    cases.push_back({"HugeSamplesWithoutTheirData", [] {
+    cases.push_back({"HugeSamplesWithoutTheirData",
+                     [] {
                          // 16 x (2^22 - 1) frames fit the budget; the data is
                          // missing and reads as silence.
                          xmw::ModuleDef m = Module(2, {Rows(8)});
@@ -537,7 +577,8 @@ std::vector<HostileCase> SampleCases() {
                          return Write(m);
                      },
                      true, Plan{40, nullptr}, Silent()});
-    cases.push_back({"LoopPointsBeyondTheSample", [] {
+    cases.push_back({"LoopPointsBeyondTheSample",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          for (uint8_t type : {0x01, 0x02, 0x03, 0x11, 0x12}) {
                              xmw::SampleDef s = LongSample(33, type);
@@ -552,7 +593,8 @@ std::vector<HostileCase> SampleCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"PackedSamplesWithTheSixteenBitFlag", [] {
+    cases.push_back({"PackedSamplesWithTheSixteenBitFlag",
+                     [] {
                          // The packing wins; the 16-bit flag halves the
                          // lengths, so the data is read short.
                          xmw::ModuleDef m = RichModule();
@@ -567,7 +609,8 @@ std::vector<HostileCase> SampleCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"OneFrameLoops", [] {
+    cases.push_back({"OneFrameLoops",
+                     [] {
                          // Ping-pong and forward loops of one frame, played
                          // at the highest pitch a period of 1 gives.
                          xmw::ModuleDef m = Module(4, {Rows(16)}, 6);
@@ -594,7 +637,8 @@ std::vector<HostileCase> SampleCases() {
 
 std::vector<HostileCase> CellCases() {
     std::vector<HostileCase> cases;
-    cases.push_back({"NoteAndInstrument255Packed", [] {
+    cases.push_back({"NoteAndInstrument255Packed",
+                     [] {
                          // Note 255 is a key-off; instrument 255 is above the
                          // count and becomes 0.
                          xmw::ModuleDef m = RichModule();
@@ -608,7 +652,8 @@ std::vector<HostileCase> CellCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"NoteAndInstrument255Unpacked", [] {
+    cases.push_back({"NoteAndInstrument255Unpacked",
+                     [] {
                          // Unpacked, a note byte of 255 has bit 7 set and is
                          // read as a packing byte that asks for all five
                          // fields: the cell takes one byte more, given here,
@@ -624,13 +669,16 @@ std::vector<HostileCase> CellCases() {
                          bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(end), 0x40);
                          return bytes;
                      },
-                     true, {}, [](const Rendering&) {
+                     true,
+                     {},
+                     [](const Rendering&) {
                          const NoteCell& cell = song.patterns[1].cells[std::size_t{song.patterns[1].rowCount} * 4 - 1];
                          EXPECT_EQ(cell.note, kKeyOff);
                          EXPECT_EQ(cell.instrument, 0);  // 255 is above the count
                          EXPECT_EQ(cell.effectParam, 0x40);
                      }});
-    cases.push_back({"EveryCellAll255", [] {
+    cases.push_back({"EveryCellAll255",
+                     [] {
                          // Every cell is read one byte too long, the second
                          // pattern header out of step: it declares 32769 rows.
                          xmw::ModuleDef m = RichModule();
@@ -640,7 +688,8 @@ std::vector<HostileCase> CellCases() {
                          return Write(m);
                      },
                      false});
-    cases.push_back({"EveryEffectWithEveryParameterByte", [] {
+    cases.push_back({"EveryEffectWithEveryParameterByte",
+                     [] {
                          // Effects 0..0x23 and beyond, volume-column bytes
                          // 0..255, each with parameters 0x00, 0x0F, 0xF0, 0xFF.
                          xmw::ModuleDef m = RichModule();
@@ -651,8 +700,7 @@ std::vector<HostileCase> CellCases() {
                                  p.at(row, c, 4) = {static_cast<uint8_t>(row % 7 == 0 ? 1 + row % 96 : 0),
                                                     static_cast<uint8_t>(row % 11 == 0 ? 1 + row % 3 : 0),
                                                     static_cast<uint8_t>(row + c * 64),
-                                                    static_cast<uint8_t>((row + c) % 40),
-                                                    params[(row / 40 + c) % 6]};
+                                                    static_cast<uint8_t>((row + c) % 40), params[(row / 40 + c) % 6]};
                          m.patterns = {p, p, p, p};
                          m.orders = {0, 1, 2, 3, 0};
                          m.speed = 3;
@@ -660,7 +708,8 @@ std::vector<HostileCase> CellCases() {
                          return Write(m);
                      },
                      true, Plan{300, nullptr}});
-    cases.push_back({"NoteDelaysRetrigsAndCutsAtTheirEnds", [] {
+    cases.push_back({"NoteDelaysRetrigsAndCutsAtTheirEnds",
+                     [] {
                          // Delays and cuts at or beyond the row's length,
                          // retrigs every tick, fadeout at its largest.
                          xmw::ModuleDef m = RichModule();
@@ -668,8 +717,8 @@ std::vector<HostileCase> CellCases() {
                          for (xmw::PatternDef& p : m.patterns)
                              for (int row = 0; row < p.rows; ++row)
                                  p.at(row, row % 4, 4) = {static_cast<uint8_t>(row % 3 == 0 ? kNoteC4 + row : 0),
-                                                          static_cast<uint8_t>(row % 5 == 0 ? 1 : 0), 0,
-                                                          kExtended, extended[row % 8]};
+                                                          static_cast<uint8_t>(row % 5 == 0 ? 1 : 0), 0, kExtended,
+                                                          extended[row % 8]};
                          m.instruments[0].fadeout = 0xFFFF;
                          return Write(m);
                      },
@@ -702,8 +751,8 @@ xmw::EnvelopeDef Envelope(std::vector<std::pair<uint16_t, uint16_t>> points, std
 }
 
 std::vector<HostileCase> EnvelopeCases() {
-    const std::vector<std::pair<uint16_t, uint16_t>> falling = {{0, 64}, {4, 32}, {8, 48}, {12, 0}, {16, 64}, {20, 16},
-                                                                {24, 0}, {28, 8},  {32, 64}, {36, 0}, {40, 32}, {44, 0}};
+    const std::vector<std::pair<uint16_t, uint16_t>> falling = {{0, 64}, {4, 32}, {8, 48},  {12, 0}, {16, 64}, {20, 16},
+                                                                {24, 0}, {28, 8}, {32, 64}, {36, 0}, {40, 32}, {44, 0}};
     const std::vector<std::pair<uint16_t, uint16_t>> backwards = {{10, 64}, {5, 0}, {0, 64}, {65535, 65535}};
     const std::vector<std::pair<uint16_t, uint16_t>> extreme = {{0, 65535}, {1, 0}, {1, 65535}, {65535, 0}};
     struct Shape {
@@ -732,7 +781,8 @@ std::vector<HostileCase> EnvelopeCases() {
 
 std::vector<HostileCase> PositionCases() {
     std::vector<HostileCase> cases;
-    cases.push_back({"PatternBreakBeyondTheNextPattern", [] {
+    cases.push_back({"PatternBreakBeyondTheNextPattern",
+                     [] {
                          // D99 (row 99) into an 8-row pattern, DFF (row 165)
                          // into a 256-row one, D0F into a 1-row one.
                          xmw::PatternDef first = Rows(64), eight = Rows(8), big = Rows(256), one = Rows(1);
@@ -742,11 +792,14 @@ std::vector<HostileCase> PositionCases() {
                          big.at(0, 0, 1) = {0, 0, 0, kPatternBreak, 0xFF};
                          return Write(Module(1, {first, eight, big, one}, 2, 255));
                      },
-                     true, {}, [](const Rendering& r) {
+                     true,
+                     {},
+                     [](const Rendering& r) {
                          // The break into the 8-row pattern starts it.
                          EXPECT_NE(std::find(r.positions.begin(), r.positions.end(), 1u << 16), r.positions.end());
                      }});
-    cases.push_back({"PatternLoopToARowOfALongerPattern", [] {
+    cases.push_back({"PatternLoopToARowOfALongerPattern",
+                     [] {
                          // The loop start is set on row 200 of a 256-row
                          // pattern; a later 16-row pattern loops back to it.
                          xmw::PatternDef big = Rows(256), small = Rows(16);
@@ -758,16 +811,19 @@ std::vector<HostileCase> PositionCases() {
                          return Write(Module(2, {big, small}, 1, 255));
                      },
                      true});
-    cases.push_back({"PatternLoopsInEveryChannelAndRow", [] {
-                         xmw::PatternDef p = Rows(16);
-                         for (int row = 0; row < 16; ++row)
-                             for (int c = 0; c < 4; ++c)
-                                 p.at(row, c, 4) = {0, 0, 0, kExtended, static_cast<uint8_t>(0x60 + (row * 5 + c * 3) % 16)};
-                         p.at(0, 0, 4) = {kNoteC4, 1, 0, kExtended, 0x60};
-                         return Write(Module(4, {p, Rows(4)}, 1, 255));
-                     },
-                     true});
-    cases.push_back({"JumpsBeyondTheOrderList", [] {
+    cases.push_back(
+        {"PatternLoopsInEveryChannelAndRow",
+         [] {
+             xmw::PatternDef p = Rows(16);
+             for (int row = 0; row < 16; ++row)
+                 for (int c = 0; c < 4; ++c)
+                     p.at(row, c, 4) = {0, 0, 0, kExtended, static_cast<uint8_t>(0x60 + (row * 5 + c * 3) % 16)};
+             p.at(0, 0, 4) = {kNoteC4, 1, 0, kExtended, 0x60};
+             return Write(Module(4, {p, Rows(4)}, 1, 255));
+         },
+         true});
+    cases.push_back({"JumpsBeyondTheOrderList",
+                     [] {
                          xmw::PatternDef p = Rows(8);
                          p.at(1, 0, 2) = {kNoteC4, 1, 0, kPositionJump, 0xFF};
                          p.at(1, 1, 2) = {0, 0, 0, kPatternBreak, 0x77};
@@ -786,21 +842,24 @@ std::vector<HostileCase> PositionCases() {
 
 std::vector<HostileCase> TempoCases() {
     std::vector<HostileCase> cases;
-    cases.push_back({"HeaderBpm0", [] {
+    cases.push_back({"HeaderBpm0",
+                     [] {
                          // 120000 frames a tick.
                          xmw::ModuleDef m = RichModule();
                          m.bpm = 0;
                          return Write(m);
                      },
                      true});
-    cases.push_back({"HeaderBpm65535", [] {
+    cases.push_back({"HeaderBpm65535",
+                     [] {
                          // One frame a tick.
                          xmw::ModuleDef m = RichModule();
                          m.bpm = 65535;
                          return Write(m);
                      },
                      true});
-    cases.push_back({"HeaderSpeed0WithPatternDelays", [] {
+    cases.push_back({"HeaderSpeed0WithPatternDelays",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.speed = 0;
                          m.bpm = 65535;
@@ -809,7 +868,8 @@ std::vector<HostileCase> TempoCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"HeaderSpeed65535WithPatternDelay", [] {
+    cases.push_back({"HeaderSpeed65535WithPatternDelay",
+                     [] {
                          xmw::ModuleDef m = RichModule();
                          m.speed = 65535;
                          m.bpm = 65535;
@@ -817,7 +877,8 @@ std::vector<HostileCase> TempoCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"SpeedAndTempoEffectsAtTheirEnds", [] {
+    cases.push_back({"SpeedAndTempoEffectsAtTheirEnds",
+                     [] {
                          // F00 (speed 0) with EEF, F1F, F20, FFF in turn.
                          xmw::ModuleDef m = RichModule();
                          const uint8_t params[] = {0x00, 0xFF, 0x1F, 0x20, 0x01, 0x00};
@@ -838,7 +899,8 @@ std::vector<HostileCase> TempoCases() {
 // until a note of a shorter sample starts from it.
 std::vector<HostileCase> SampleOffsetCases() {
     std::vector<HostileCase> cases;
-    cases.push_back({"SampleOffsetsBeyondTheSample", [] {
+    cases.push_back({"SampleOffsetsBeyondTheSample",
+                     [] {
                          xmw::PatternDef p = Rows(16);
                          p.at(0, 0, 2) = {kNoteC4, 1, 0, kSampleOffset, 0xFF};
                          p.at(2, 0, 2) = {kNoteC4, 2, 0, kSampleOffset, 0x80};
@@ -864,17 +926,25 @@ std::vector<HostileCase> SampleOffsetCases() {
 std::vector<HostileCase> VolumeCases() {
     std::vector<HostileCase> cases;
     // Volume up by 31 a tick (volume column, effect, fine slide on the row).
-    cases.push_back({"VolumeSlidesUpForHours", [] { return Write(Repeating({0, 0, 0x7F, kVolumeSlide, 0xF0})); }, true,
-                     Plan{150, SetInChannels(&Channel::volume, kMax32 - 100)}});
-    cases.push_back({"VolumeSlidesDownForHours", [] { return Write(Repeating({0, 0, 0x6F, kVolumeSlide, 0x0F})); }, true,
-                     Plan{150, SetInChannels(&Channel::volume, kMin32 + 100)}});
-    cases.push_back({"FineVolumeSlidesForHours", [] {
+    cases.push_back({"VolumeSlidesUpForHours",
+                     [] {
+                         return Write(Repeating({0, 0, 0x7F, kVolumeSlide, 0xF0}));
+                     },
+                     true, Plan{150, SetInChannels(&Channel::volume, kMax32 - 100)}});
+    cases.push_back({"VolumeSlidesDownForHours",
+                     [] {
+                         return Write(Repeating({0, 0, 0x6F, kVolumeSlide, 0x0F}));
+                     },
+                     true, Plan{150, SetInChannels(&Channel::volume, kMin32 + 100)}});
+    cases.push_back({"FineVolumeSlidesForHours",
+                     [] {
                          xmw::ModuleDef m = Repeating({0, 0, 0x9F, kExtended, 0xAF}, 0, 65535);
                          m.patterns[1].at(255, 0, 1) = {0, 0, 0x8F, kExtended, 0xBF};
                          return Write(m);
                      },
                      true, Plan{150, SetInChannels(&Channel::volume, kMax32 - 20)}});
-    cases.push_back({"TremoloEndsOnAVolumeAtItsEnd", [] {
+    cases.push_back({"TremoloEndsOnAVolumeAtItsEnd",
+                     [] {
                          // A square tremolo standing at +59 stays in the
                          // volume each time it ends.
                          xmw::ModuleDef m = Repeating({0, 0, 0, kTremolo, 0x0F});
@@ -887,14 +957,19 @@ std::vector<HostileCase> VolumeCases() {
     // within 0..64, so doubling ends at 64.
     for (uint8_t code = 1; code < 16; ++code) {
         cases.push_back({"MultiRetrigVolumeCode" + std::to_string(code),
-                         [code] { return Write(Repeating({0, 0, 0, kMultiRetrig, static_cast<uint8_t>(code << 4 | 1)})); },
-                         true, {}, [code](const Rendering&) {
+                         [code] {
+                             return Write(Repeating({0, 0, 0, kMultiRetrig, static_cast<uint8_t>(code << 4 | 1)}));
+                         },
+                         true,
+                         {},
+                         [code](const Rendering&) {
                              if (code == 15) {
                                  EXPECT_EQ(song.channels[0].volume, 64);
                              }
                          }});
     }
-    cases.push_back({"MultiRetrigDoublesANegativeVolume", [] {
+    cases.push_back({"MultiRetrigDoublesANegativeVolume",
+                     [] {
                          // A01 takes the volume below 0, then R-F1 doubles it
                          // every tick.
                          xmw::ModuleDef m = Repeating({0, 0, 0, kMultiRetrig, 0xF1});
@@ -902,29 +977,36 @@ std::vector<HostileCase> VolumeCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"TremorOnTheLowestVolume", [] { return Write(Repeating({0, 0, 0, kTremor, 0x11})); }, true,
-                     Plan{150, SetInChannels(&Channel::volume, kMin32)}});
+    cases.push_back({"TremorOnTheLowestVolume",
+                     [] {
+                         return Write(Repeating({0, 0, 0, kTremor, 0x11}));
+                     },
+                     true, Plan{150, SetInChannels(&Channel::volume, kMin32)}});
     return cases;
 }
 
 std::vector<HostileCase> GlobalVolumeCases() {
     std::vector<HostileCase> cases;
-    cases.push_back({"GlobalVolumeSlidesForHours", [] {
+    cases.push_back({"GlobalVolumeSlidesForHours",
+                     [] {
                          xmw::ModuleDef m = Repeating({0, 0, 0, kGlobalSlide, 0xF0});
                          return Write(m);
                      },
                      true, Plan{150, [] { song.globalVolume = kMax32 - 100; }}});
-    cases.push_back({"GlobalVolumeSlidesDownForHours", [] {
+    cases.push_back({"GlobalVolumeSlidesDownForHours",
+                     [] {
                          xmw::ModuleDef m = Repeating({0, 0, 0, kGlobalSlide, 0x0F});
                          return Write(m);
                      },
                      true, Plan{150, [] { song.globalVolume = kMin32 + 100; }}});
-    cases.push_back({"GlobalVolumeAtTheEndsWithVolumeAtTheEnds", [] {
+    cases.push_back({"GlobalVolumeAtTheEndsWithVolumeAtTheEnds",
+                     [] {
                          xmw::ModuleDef m = Repeating({0, 0, 0, kGlobalVolume, 0xFF});
                          m.patterns[1].at(1, 0, 1) = {0, 0, 0, kSetVolume, 0xFF};
                          return Write(m);
                      },
-                     true, Plan{150, Both(SetInChannels(&Channel::volume, kMin32), [] { song.globalVolume = kMin32; })}});
+                     true,
+                     Plan{150, Both(SetInChannels(&Channel::volume, kMin32), [] { song.globalVolume = kMin32; })}});
     return cases;
 }
 
@@ -932,16 +1014,25 @@ std::vector<HostileCase> PanningCases() {
     std::vector<HostileCase> cases;
     // Panning: the volume column slides it without limits; effect P clamps
     // what it computes.
-    cases.push_back({"PanningColumnSlidesRightForHours", [] { return Write(Repeating({0, 0, 0xEF, 0, 0})); }, true,
-                     Plan{150, SetInChannels(&Channel::panning, kMax32 - 100)}});
-    cases.push_back({"PanningColumnSlidesLeftForHours", [] { return Write(Repeating({0, 0, 0xDF, 0, 0})); }, true,
-                     Plan{150, SetInChannels(&Channel::panning, kMin32 + 100)}});
-    cases.push_back({"PanningSlideEffectFromTheEndsOfThePanning", [] {
+    cases.push_back({"PanningColumnSlidesRightForHours",
+                     [] {
+                         return Write(Repeating({0, 0, 0xEF, 0, 0}));
+                     },
+                     true, Plan{150, SetInChannels(&Channel::panning, kMax32 - 100)}});
+    cases.push_back({"PanningColumnSlidesLeftForHours",
+                     [] {
+                         return Write(Repeating({0, 0, 0xDF, 0, 0}));
+                     },
+                     true, Plan{150, SetInChannels(&Channel::panning, kMin32 + 100)}});
+    cases.push_back({"PanningSlideEffectFromTheEndsOfThePanning",
+                     [] {
                          xmw::ModuleDef m = Repeating({0, 0, 0, kPanSlide, 0xF0});
-                         for (int row = 1; row < 256; row += 2) m.patterns[1].at(row, 0, 1) = {0, 0, 0, kPanSlide, 0x0F};
+                         for (int row = 1; row < 256; row += 2)
+                             m.patterns[1].at(row, 0, 1) = {0, 0, 0, kPanSlide, 0x0F};
                          return Write(m);
                      },
-                     true, Plan{150, SetInChannels(&Channel::panning, kMax32)}, [](const Rendering&) {
+                     true, Plan{150, SetInChannels(&Channel::panning, kMax32)},
+                     [](const Rendering&) {
                          EXPECT_GE(song.channels[0].panning, 0);
                          EXPECT_LE(song.channels[0].panning, 255);
                      }});
@@ -953,32 +1044,42 @@ std::vector<HostileCase> PeriodCases() {
     // Portamento down gains at most 1020 a tick: even at one frame a tick
     // and 65535 ticks a row it takes some 2000 blocks to reach the end.
     // Past the end the period wraps below 1, and portamento keeps it at 1.
-    cases.push_back({"PortamentoDownForHours", [] { return Write(Repeating({0, 0, 0, kPortaDown, 0xFF}, 65535, 65535)); },
+    cases.push_back({"PortamentoDownForHours",
+                     [] {
+                         return Write(Repeating({0, 0, 0, kPortaDown, 0xFF}, 65535, 65535));
+                     },
                      true, Plan{150, SetInChannels(&Channel::period, kMax32 - 5000)},
                      [](const Rendering&) { EXPECT_GE(song.channels[0].period, 1); }});
-    cases.push_back({"PortamentoUpFromTheLowestPeriod", [] { return Write(Repeating({0, 0, 0, kPortaUp, 0xFF})); }, true,
-                     Plan{150, SetInChannels(&Channel::period, kMin32 + 10)}});
+    cases.push_back({"PortamentoUpFromTheLowestPeriod",
+                     [] {
+                         return Write(Repeating({0, 0, 0, kPortaUp, 0xFF}));
+                     },
+                     true, Plan{150, SetInChannels(&Channel::period, kMin32 + 10)}});
     for (bool amiga : {false, true}) {
         const std::string mode = amiga ? "Amiga" : "Linear";
-        cases.push_back({"FinePortamentoDownForHours" + mode, [amiga] {
+        cases.push_back({"FinePortamentoDownForHours" + mode,
+                         [amiga] {
                              xmw::ModuleDef m = Repeating({0, 0, 0, kExtended, 0x2F}, 0, 65535);
                              m.flags = amiga ? 0 : 1;
                              return Write(m);
                          },
                          true, Plan{150, SetInChannels(&Channel::period, kMax32 - 100)}});
-        cases.push_back({"FinePortamentoUpForHours" + mode, [amiga] {
+        cases.push_back({"FinePortamentoUpForHours" + mode,
+                         [amiga] {
                              xmw::ModuleDef m = Repeating({0, 0, 0, kExtended, 0x1F}, 0, 65535);
                              m.flags = amiga ? 0 : 1;
                              return Write(m);
                          },
                          true, Plan{150, SetInChannels(&Channel::period, kMin32 + 100)}});
-        cases.push_back({"ExtraFinePortamentoDownForHours" + mode, [amiga] {
+        cases.push_back({"ExtraFinePortamentoDownForHours" + mode,
+                         [amiga] {
                              xmw::ModuleDef m = Repeating({0, 0, 0, kExtraFine, 0x2F}, 0, 65535);
                              m.flags = amiga ? 0 : 1;
                              return Write(m);
                          },
                          true, Plan{150, SetInChannels(&Channel::period, kMax32 - 100)}});
-        cases.push_back({"ExtraFinePortamentoUpForHours" + mode, [amiga] {
+        cases.push_back({"ExtraFinePortamentoUpForHours" + mode,
+                         [amiga] {
                              xmw::ModuleDef m = Repeating({0, 0, 0, kExtraFine, 0x1F}, 0, 65535);
                              m.flags = amiga ? 0 : 1;
                              return Write(m);
@@ -992,7 +1093,8 @@ std::vector<HostileCase> PitchCases() {
     std::vector<HostileCase> cases;
     for (bool amiga : {false, true}) {
         const std::string mode = amiga ? "Amiga" : "Linear";
-        cases.push_back({"TonePortamentoFromTheEndsOfThePeriodRange" + mode, [amiga] {
+        cases.push_back({"TonePortamentoFromTheEndsOfThePeriodRange" + mode,
+                         [amiga] {
                              xmw::ModuleDef m = Repeating({0, 0, 0xFF, kTonePorta, 0xFF});
                              m.patterns[1].at(3, 0, 1) = {96, 0, 0, kTonePortaSlide, 0xF0};
                              m.patterns[1].at(100, 0, 1) = {1, 0, 0, kTonePorta, 0x00};
@@ -1000,8 +1102,11 @@ std::vector<HostileCase> PitchCases() {
                              m.flags = amiga ? 0 : 1;
                              return Write(m);
                          },
-                         true, Plan{150, Both(SetInChannels(&Channel::period, kMax32 - 3), SetInChannels(&Channel::portaTarget, kMin32 + 3))}});
-        cases.push_back({"ArpeggioAtTheEndsOfTheNoteRange" + mode, [amiga] {
+                         true,
+                         Plan{150, Both(SetInChannels(&Channel::period, kMax32 - 3),
+                                        SetInChannels(&Channel::portaTarget, kMin32 + 3))}});
+        cases.push_back({"ArpeggioAtTheEndsOfTheNoteRange" + mode,
+                         [amiga] {
                              // Notes from C-0 with relative note -128 to B-7
                              // with relative note 127, finetunes at both ends.
                              xmw::PatternDef p = Rows(16);
@@ -1019,7 +1124,8 @@ std::vector<HostileCase> PitchCases() {
                              return Write(m);
                          },
                          true});
-        cases.push_back({"VibratosAtFullDepth" + mode, [amiga] {
+        cases.push_back({"VibratosAtFullDepth" + mode,
+                         [amiga] {
                              // Vibrato and auto-vibrato of every waveform at
                              // full depth, speed and rate.
                              xmw::ModuleDef m = Repeating({0, 0, 0xBF, kVibrato, 0xFF});
@@ -1042,7 +1148,8 @@ std::vector<HostileCase> EnvelopeTickCases() {
     std::vector<HostileCase> cases;
     // With point times that go backwards the next point is never reached and
     // the envelope's tick counter runs on for as long as the note plays.
-    cases.push_back({"EnvelopeTickCountersRunForHours", [] {
+    cases.push_back({"EnvelopeTickCountersRunForHours",
+                     [] {
                          xmw::ModuleDef m = Repeating({0, 0, 0, 0, 0}, 31, 65535);
                          xmw::EnvelopeDef e = Envelope({{10, 64}, {5, 0}, {0, 64}}, 3, 0, 0, 1, 1);
                          m.instruments[0].volumeEnvelope = e;
@@ -1059,21 +1166,9 @@ std::vector<HostileCase> AllCases() {
     std::vector<HostileCase> all;
     using Group = std::vector<HostileCase> (*)();
     const Group groups[] = {
-        HeaderCases,
-        PatternCases,
-        InstrumentCases,
-        SampleCases,
-        CellCases,
-        EnvelopeCases,
-        PositionCases,
-        TempoCases,
-        SampleOffsetCases,
-        PitchCases,
-        VolumeCases,
-        GlobalVolumeCases,
-        PanningCases,
-        PeriodCases,
-        EnvelopeTickCases,
+        HeaderCases,   PatternCases,      InstrumentCases, SampleCases,       CellCases,
+        EnvelopeCases, PositionCases,     TempoCases,      SampleOffsetCases, PitchCases,
+        VolumeCases,   GlobalVolumeCases, PanningCases,    PeriodCases,       EnvelopeTickCases,
     };
     for (Group group : groups) {
         std::vector<HostileCase> cases = group();

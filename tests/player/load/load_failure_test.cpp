@@ -75,9 +75,9 @@ TEST(LoadFailure, ALoadThatWorksForgetsTheLastFailure) {
 }
 
 TEST(LoadFailure, EveryReasonHasItsOwnText) {
-    const LoadFailure reasons[] = {LoadFailure::cannotOpen,      LoadFailure::notXmModule,  LoadFailure::truncatedHeader,
-                                   LoadFailure::badPattern,      LoadFailure::badInstrument, LoadFailure::sampleTooLong,
-                                   LoadFailure::overMemoryBudget};
+    const LoadFailure reasons[] = {
+        LoadFailure::cannotOpen,    LoadFailure::notXmModule,   LoadFailure::truncatedHeader, LoadFailure::badPattern,
+        LoadFailure::badInstrument, LoadFailure::sampleTooLong, LoadFailure::overMemoryBudget};
     std::vector<std::string> texts;
     for (LoadFailure reason : reasons) {
         const std::string text = DescribeLoadFailure(reason);

@@ -85,7 +85,10 @@ TEST_F(Loader, SpeedZeroIsTakenAsIs) {
 
 TEST_F(Loader, TitleKeepsPrintableBytesOnly) {
     const std::pair<std::string, std::string> cases[] = {
-        {"\x09" "AB\xE9" "C", "ABC"},
+        {"\x09"
+         "AB\xE9"
+         "C",
+         "ABC"},
         {"abc", "abc"},
         {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
         {std::string("\x1F\x20\x7F\x80\xFF", 5), "\x20\x7F"},
@@ -132,7 +135,12 @@ TEST_F(Loader, CountChecks) {
         {"channels 0x100", [](xmw::ModuleDef& m) { m.channels = 0x100; }, false},
         {"channels 64", [](xmw::ModuleDef& m) { m.channels = 64; }, true},
         {"channels 65", [](xmw::ModuleDef& m) { m.channels = 65; }, false},
-        {"rows 0 with data", [](xmw::ModuleDef& m) { m.patterns[0].rows = 0; m.patterns[0].packedSizeOverride = 1; }, false},
+        {"rows 0 with data",
+         [](xmw::ModuleDef& m) {
+             m.patterns[0].rows = 0;
+             m.patterns[0].packedSizeOverride = 1;
+         },
+         false},
         {"rows 256", [](xmw::ModuleDef& m) { m.patterns[0].rows = 256; }, true},
         {"rows 257 with data", [](xmw::ModuleDef& m) { m.patterns[0].rows = 257; }, false},
         {"16 samples", [](xmw::ModuleDef& m) { m.instruments[0].samples.resize(16); }, true},
@@ -140,13 +148,26 @@ TEST_F(Loader, CountChecks) {
         {"sample header 40", [](xmw::ModuleDef& m) { m.instruments[0].sampleHeaderSize = 40; }, true},
         {"sample header 41", [](xmw::ModuleDef& m) { m.instruments[0].sampleHeaderSize = 41; }, false},
         {"sample header 41 without samples",
-         [](xmw::ModuleDef& m) { m.instruments[0].samples.clear(); m.instruments[0].sampleHeaderSize = 41; }, true},
-        {"8-bit length 2^22 - 1", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = (1u << 22) - 1; }, true},
+         [](xmw::ModuleDef& m) {
+             m.instruments[0].samples.clear();
+             m.instruments[0].sampleHeaderSize = 41;
+         },
+         true},
+        {"8-bit length 2^22 - 1", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = (1u << 22) - 1; },
+         true},
         {"8-bit length 2^22", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = 1u << 22; }, false},
         {"16-bit length 2^23 - 1 bytes",
-         [](xmw::ModuleDef& m) { m.instruments[0].samples[0] = SampleOfBytes(0, 0x10); m.instruments[0].samples[0].lengthBytes = (1u << 23) - 1; }, true},
+         [](xmw::ModuleDef& m) {
+             m.instruments[0].samples[0] = SampleOfBytes(0, 0x10);
+             m.instruments[0].samples[0].lengthBytes = (1u << 23) - 1;
+         },
+         true},
         {"16-bit length 2^23 bytes",
-         [](xmw::ModuleDef& m) { m.instruments[0].samples[0] = SampleOfBytes(0, 0x10); m.instruments[0].samples[0].lengthBytes = 1u << 23; }, false},
+         [](xmw::ModuleDef& m) {
+             m.instruments[0].samples[0] = SampleOfBytes(0, 0x10);
+             m.instruments[0].samples[0].lengthBytes = 1u << 23;
+         },
+         false},
         {"length 0xFFFFFFFF", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = 0xFFFFFFFF; }, false},
     };
     for (const CountCase& c : cases) {
@@ -353,7 +374,8 @@ TEST_F(Loader, ModuleWithoutInstrumentsGetsOneEmptyInstrument) {
 // --- Instruments -------------------------------------------------------------
 
 TEST_F(Loader, InstrumentFieldsAreReadAndFadeoutDoubled) {
-    const std::pair<uint16_t, uint16_t> fadeouts[] = {{0x8000, 0}, {0x1234, 0x2468}, {0xFFFF, 0xFFFE}, {0x4000, 0x8000}};
+    const std::pair<uint16_t, uint16_t> fadeouts[] = {
+        {0x8000, 0}, {0x1234, 0x2468}, {0xFFFF, 0xFFFE}, {0x4000, 0x8000}};
     for (const auto& [stored, loaded] : fadeouts) {
         xmw::ModuleDef m = SmallModule();
         xmw::InstrumentDef& ins = m.instruments[0];
@@ -392,17 +414,14 @@ TEST_F(Loader, EnvelopesNeverPointBeyondTheTwelveStoredPoints) {
         uint8_t expectedCount, expectedFlags;
     };
     const Case cases[] = {
-        {13, 0, 0, 1, 7, 12, 7},
-        {255, 11, 5, 11, 7, 12, 7},
-        {255, 12, 5, 11, 7, 12, 5},   // sustain point 12 does not exist
-        {4, 4, 0, 1, 3, 4, 1},        // sustain beyond the points: off
-        {4, 3, 0, 3, 7, 4, 7},
-        {4, 0, 1, 4, 5, 4, 1},        // loop end beyond the points: loop off
-        {4, 0, 4, 2, 5, 4, 1},        // loop start beyond the points: loop off
-        {4, 9, 9, 9, 1, 4, 1},        // indexes only matter for their features
-        {1, 0, 0, 0, 7, 1, 0},        // fewer than 2 points: off
-        {0, 0, 0, 0, 1, 0, 0},
-        {2, 1, 0, 1, 7, 2, 7},
+        {13, 0, 0, 1, 7, 12, 7},    {255, 11, 5, 11, 7, 12, 7},
+        {255, 12, 5, 11, 7, 12, 5},                         // sustain point 12 does not exist
+        {4, 4, 0, 1, 3, 4, 1},                              // sustain beyond the points: off
+        {4, 3, 0, 3, 7, 4, 7},      {4, 0, 1, 4, 5, 4, 1},  // loop end beyond the points: loop off
+        {4, 0, 4, 2, 5, 4, 1},                              // loop start beyond the points: loop off
+        {4, 9, 9, 9, 1, 4, 1},                              // indexes only matter for their features
+        {1, 0, 0, 0, 7, 1, 0},                              // fewer than 2 points: off
+        {0, 0, 0, 0, 1, 0, 0},      {2, 1, 0, 1, 7, 2, 7},
     };
     for (const Case& c : cases) {
         xmw::ModuleDef m = SmallModule();
@@ -524,12 +543,10 @@ TEST_F(Loader, ShortSampleHeadersLeaveTheRestZero) {
         uint8_t volume, panning, loopType;
     };
     const Case cases[] = {
-        {40, 16, 50, 99, 1},
-        {18, 16, 50, 99, 1},
-        {15, 16, 50, 0, 1},   // panning not covered
-        {14, 16, 50, 0, 0},   // type not covered: 8-bit, no loop
-        {12, 16, 0, 0, 0},    // volume not covered
-        {0, 0, 0, 0, 0},      // nothing covered: an empty sample, its data unread
+        {40, 16, 50, 99, 1}, {18, 16, 50, 99, 1}, {15, 16, 50, 0, 1},  // panning not covered
+        {14, 16, 50, 0, 0},                                            // type not covered: 8-bit, no loop
+        {12, 16, 0, 0, 0},                                             // volume not covered
+        {0, 0, 0, 0, 0},  // nothing covered: an empty sample, its data unread
     };
     for (const Case& c : cases) {
         xmw::ModuleDef m = SmallModule();
@@ -576,9 +593,8 @@ TEST_F(Loader, DeltaSamplesDecodeWithLoopFixUps) {
         uint32_t loopStart, loopLength;  // frames
     };
     const Case cases[] = {
-        {false, 0, 0, 0}, {false, 1, 2, 3}, {false, 1, 3, 5}, {false, 2, 2, 3}, {false, 2, 0, 8},
-        {false, 3, 2, 3}, {true, 0, 0, 0},  {true, 1, 1, 4},  {true, 1, 0, 8},  {true, 2, 5, 3},
-        {true, 2, 6, 1},  {true, 3, 0, 8},
+        {false, 0, 0, 0}, {false, 1, 2, 3}, {false, 1, 3, 5}, {false, 2, 2, 3}, {false, 2, 0, 8}, {false, 3, 2, 3},
+        {true, 0, 0, 0},  {true, 1, 1, 4},  {true, 1, 0, 8},  {true, 2, 5, 3},  {true, 2, 6, 1},  {true, 3, 0, 8},
     };
     for (const Case& c : cases) {
         std::vector<int16_t> widened;
@@ -682,7 +698,8 @@ TEST_F(Loader, TruncatedModuleReadsMissingBytesAsZero) {
 
 TEST_F(Loader, TruncatedModuleLoadsTheSameFromAFile) {
     std::vector<uint8_t> whole = xmw::WriteXm(SmallModule());
-    for (std::size_t size : {std::size_t{345}, std::size_t{400}, whole.size() - 300, whole.size() - 20, whole.size() - 5}) {
+    for (std::size_t size :
+         {std::size_t{345}, std::size_t{400}, whole.size() - 300, whole.size() - 20, whole.size() - 5}) {
         std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
         ASSERT_TRUE(LoadFromMemory(bytes)) << size;
         auto frames = [] {
@@ -769,7 +786,8 @@ TEST_F(Loader, DamagedModulesKeepTheModelConsistent) {
                 ASSERT_TRUE(s->loopType != 0 || (s->loopStart == 0 && s->loopLength == s->length)) << round;
             }
         for (uint32_t i = 0; i < song.patternCount; ++i)
-            for (uint32_t k = 0; song.patterns[i].cells != nullptr && k < song.patterns[i].rowCount * song.channelCount; ++k)
+            for (uint32_t k = 0; song.patterns[i].cells != nullptr && k < song.patterns[i].rowCount * song.channelCount;
+                 ++k)
                 ASSERT_LE(song.patterns[i].cells[k].instrument, song.instrumentCount & 0xFFu) << round;
         ReleaseSong();
     }

@@ -66,14 +66,14 @@ struct SeekCase {
 
 TEST(SourceSeek, AcceptsTargetsUpToTheSizeOnly) {
     const SeekCase cases[] = {
-        {0, 100, false, 100},                            // exactly the size
-        {0, 101, false, 0},                              // one past it
-        {50, 0x80000000u, false, 50},                    // negative as a signed target
-        {50, 30, true, 80},                              // forward
-        {50, static_cast<uint32_t>(-20), true, 30},      // backward
-        {50, static_cast<uint32_t>(-50), true, 0},       // back to the start
-        {50, static_cast<uint32_t>(-51), true, 50},      // before the start
-        {50, 51, true, 50},                              // past the end
+        {0, 100, false, 100},                        // exactly the size
+        {0, 101, false, 0},                          // one past it
+        {50, 0x80000000u, false, 50},                // negative as a signed target
+        {50, 30, true, 80},                          // forward
+        {50, static_cast<uint32_t>(-20), true, 30},  // backward
+        {50, static_cast<uint32_t>(-50), true, 0},   // back to the start
+        {50, static_cast<uint32_t>(-51), true, 50},  // before the start
+        {50, 51, true, 50},                          // past the end
     };
     std::vector<uint8_t> module(100);
     for (const SeekCase& c : cases) {
@@ -185,8 +185,7 @@ TEST_F(FileSource, BytesPastTheEndOfTheFileReadAsZero) {
         int32_t inFile = at < bytes.size() ? static_cast<int32_t>(bytes.size() - at) : 0;
         if (inFile > count) inFile = count;
         EXPECT_EQ(moduleSource.read(buffer.data(), count), inFile) << at;
-        for (int32_t i = 0; i < count; ++i)
-            ASSERT_EQ(buffer[i], i < inFile ? bytes[at + i] : 0) << at << " + " << i;
+        for (int32_t i = 0; i < count; ++i) ASSERT_EQ(buffer[i], i < inFile ? bytes[at + i] : 0) << at << " + " << i;
         EXPECT_EQ(source.sourcePosition, at + static_cast<uint32_t>(count));
     }
 }
@@ -197,7 +196,8 @@ TEST_F(FileSource, MissingFileDoesNotOpen) {
 }
 
 TEST(Resources, EmbeddedBlobIsFoundByTypeAndName) {
-    const uint8_t expected[] = {'e', 'm', 'b', 'e', 'd', 'd', 'e', 'd', 0, 1, 2, 0xFF, 0x80, ' ', 'b', 'l', 'o', 'b', '\n'};
+    const uint8_t expected[] = {'e', 'm',  'b',  'e', 'd', 'd', 'e', 'd', 0,   1,
+                                2,   0xFF, 0x80, ' ', 'b', 'l', 'o', 'b', '\n'};
     const Resource* blob = FindResource("RCDATA", "EMBED_TEST_BLOB");
     ASSERT_NE(blob, nullptr);
     ASSERT_EQ(blob->size, sizeof expected);

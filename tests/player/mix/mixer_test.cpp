@@ -44,8 +44,7 @@ public:
         sample_->loopStart = shape.loopStart;
         sample_->loopLength = shape.loopLength;
         sample_->loopType = shape.loopType;
-        for (uint32_t i = 0; i < shape.length; ++i)
-            sample_->data()[i] = shape.data.empty() ? 2 : shape.data[i];
+        for (uint32_t i = 0; i < shape.length; ++i) sample_->data()[i] = shape.data.empty() ? 2 : shape.data[i];
         const uint32_t loopEnd = shape.loopStart + shape.loopLength;
         if (shape.loopType == xm::forwardLoop) sample_->data()[loopEnd] = sample_->data()[shape.loopStart];
         if (shape.loopType == xm::pingPongLoop) sample_->data()[loopEnd] = sample_->data()[loopEnd - 1];
@@ -362,26 +361,54 @@ Ensemble MakeEnsemble() {
     auto first = [&](uint32_t n) { return std::vector<int16_t>(noise.begin(), noise.begin() + n); };
     Ensemble e;
     e.samples.reserve(5);
-    e.samples.emplace_back(SampleShape{.length = 60, .loopStart = 5, .loopLength = 40, .loopType = xm::pingPongLoop, .data = first(60)});
-    e.samples.emplace_back(SampleShape{.length = 20, .loopStart = 3, .loopLength = 14, .loopType = xm::forwardLoop, .data = first(20)});
+    e.samples.emplace_back(
+        SampleShape{.length = 60, .loopStart = 5, .loopLength = 40, .loopType = xm::pingPongLoop, .data = first(60)});
+    e.samples.emplace_back(
+        SampleShape{.length = 20, .loopStart = 3, .loopLength = 14, .loopType = xm::forwardLoop, .data = first(20)});
     e.samples.emplace_back(SampleShape{.length = 300, .loopLength = 300, .data = first(300)});
-    e.samples.emplace_back(SampleShape{.length = 9, .loopStart = 2, .loopLength = 3, .loopType = xm::pingPongLoop, .data = first(9)});
-    e.samples.emplace_back(SampleShape{.length = 50, .loopStart = 0, .loopLength = 50, .loopType = xm::forwardLoop, .data = first(50)});
+    e.samples.emplace_back(
+        SampleShape{.length = 9, .loopStart = 2, .loopLength = 3, .loopType = xm::pingPongLoop, .data = first(9)});
+    e.samples.emplace_back(
+        SampleShape{.length = 50, .loopStart = 0, .loopLength = 50, .loopType = xm::forwardLoop, .data = first(50)});
     e.voices = {
         MakeVoice({.stepWhole = 1, .stepFraction = 0x5EB851ECu, .levelLeft = 0, .targetLeft = 90, .targetRight = 30},
                   e.samples[0].get()),
-        MakeVoice({.position = 4, .fraction = 77, .stepWhole = 2, .stepFraction = 0xB5C28F5Cu, .levelLeft = 5000,
-                   .levelRight = 9000, .targetLeft = 10, .targetRight = 127},
+        MakeVoice({.position = 4,
+                   .fraction = 77,
+                   .stepWhole = 2,
+                   .stepFraction = 0xB5C28F5Cu,
+                   .levelLeft = 5000,
+                   .levelRight = 9000,
+                   .targetLeft = 10,
+                   .targetRight = 127},
                   e.samples[1].get()),
-        MakeVoice({.position = 17, .stepWhole = 0, .stepFraction = 0x9999999Au, .levelLeft = 12800, .levelRight = 3000,
-                   .targetLeft = 100, .targetRight = 20},
+        MakeVoice({.position = 17,
+                   .stepWhole = 0,
+                   .stepFraction = 0x9999999Au,
+                   .levelLeft = 12800,
+                   .levelRight = 3000,
+                   .targetLeft = 100,
+                   .targetRight = 20},
                   e.samples[2].get()),
         MakeVoice({.silent = true}, nullptr),
-        MakeVoice({.position = 4, .fraction = 0x12345678u, .stepWhole = 3, .stepFraction = 0x4CCCCCCDu, .backward = 1,
-                   .levelLeft = 16256, .levelRight = 16256, .targetLeft = 127, .targetRight = 0},
+        MakeVoice({.position = 4,
+                   .fraction = 0x12345678u,
+                   .stepWhole = 3,
+                   .stepFraction = 0x4CCCCCCDu,
+                   .backward = 1,
+                   .levelLeft = 16256,
+                   .levelRight = 16256,
+                   .targetLeft = 127,
+                   .targetRight = 0},
                   e.samples[3].get()),
-        MakeVoice({.position = 49, .fraction = 0x80000000u, .stepWhole = 0, .stepFraction = 0, .levelLeft = 700, .levelRight = 0,
-                   .targetLeft = 0, .targetRight = 64},
+        MakeVoice({.position = 49,
+                   .fraction = 0x80000000u,
+                   .stepWhole = 0,
+                   .stepFraction = 0,
+                   .levelLeft = 700,
+                   .levelRight = 0,
+                   .targetLeft = 0,
+                   .targetRight = 64},
                   e.samples[4].get()),
     };
     return e;
@@ -435,14 +462,39 @@ TEST_F(Mixer, SettledVoicesMixTheSameInOneRunAsFrameByFrame) {
     }
     TestSample sample({.length = 4000, .loopStart = 0, .loopLength = 4000, .data = data});
     const VoiceSetup setups[] = {
-        {.position = 3, .fraction = 0x9E3779B9u, .stepWhole = 0, .stepFraction = 0x6A09E667u, .levelLeft = 32640,
-         .levelRight = 128, .targetLeft = 255, .targetRight = 1},
-        {.position = 3990, .fraction = 0xFFFFFFFFu, .stepWhole = 2, .stepFraction = 0xBB67AE85u, .backward = 1,
-         .levelLeft = 16256, .levelRight = 0, .targetLeft = 127, .targetRight = 0},
-        {.position = 10, .fraction = 1, .stepWhole = 1, .stepFraction = 0, .levelLeft = 5000, .levelRight = 16255,
-         .targetLeft = 40, .targetRight = 127},
-        {.position = 0, .fraction = 0, .stepWhole = 0, .stepFraction = 0x3C6EF372u, .levelLeft = 0, .levelRight = 8192,
-         .targetLeft = 0, .targetRight = 64},
+        {.position = 3,
+         .fraction = 0x9E3779B9u,
+         .stepWhole = 0,
+         .stepFraction = 0x6A09E667u,
+         .levelLeft = 32640,
+         .levelRight = 128,
+         .targetLeft = 255,
+         .targetRight = 1},
+        {.position = 3990,
+         .fraction = 0xFFFFFFFFu,
+         .stepWhole = 2,
+         .stepFraction = 0xBB67AE85u,
+         .backward = 1,
+         .levelLeft = 16256,
+         .levelRight = 0,
+         .targetLeft = 127,
+         .targetRight = 0},
+        {.position = 10,
+         .fraction = 1,
+         .stepWhole = 1,
+         .stepFraction = 0,
+         .levelLeft = 5000,
+         .levelRight = 16255,
+         .targetLeft = 40,
+         .targetRight = 127},
+        {.position = 0,
+         .fraction = 0,
+         .stepWhole = 0,
+         .stepFraction = 0x3C6EF372u,
+         .levelLeft = 0,
+         .levelRight = 8192,
+         .targetLeft = 0,
+         .targetRight = 64},
     };
     for (const VoiceSetup& setup : setups) {
         SCOPED_TRACE(testing::Message() << "voice at " << setup.position);
@@ -461,11 +513,13 @@ TEST_F(Mixer, SettledVoicesMixTheSameInOneRunAsFrameByFrame) {
 }
 
 TEST_F(Mixer, SumsOfManyLoudVoicesDoNotWrap) {
-    TestSample loud({.length = 100, .loopStart = 0, .loopLength = 100, .loopType = xm::forwardLoop,
+    TestSample loud({.length = 100,
+                     .loopStart = 0,
+                     .loopLength = 100,
+                     .loopType = xm::forwardLoop,
                      .data = std::vector<int16_t>(100, 32767)});
-    std::vector<Voice> voices(128, MakeVoice({.levelLeft = 16256, .levelRight = 16256, .targetLeft = 127,
-                                              .targetRight = 127},
-                                             loud.get()));
+    std::vector<Voice> voices(
+        128, MakeVoice({.levelLeft = 16256, .levelRight = 16256, .targetLeft = 127, .targetRight = 127}, loud.get()));
     UseVoices(voices);
     MixVoices(0, 4);
     const int64_t oneVoice = int64_t{64} * 32767 * 16256 / 128;

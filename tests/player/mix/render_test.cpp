@@ -57,10 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{-(kFullScale - 8160), 32768, -32767}, ConversionCase{INT32_MIN, 32768, -32767},
                       ConversionCase{INT32_MAX, 32768, 32767},
                       // Sums beyond 32 bits saturate instead of wrapping.
-                      ConversionCase{int64_t{1} << 40, 32768, 32767}, ConversionCase{-(int64_t{1} << 40), 32768, -32767},
-                      ConversionCase{INT64_MIN, 32768, -32767}, ConversionCase{INT64_MAX, 32768, 32767},
-                      ConversionCase{kFullScale, 1, 0}, ConversionCase{-kFullScale, 1, 0},
-                      ConversionCase{kFullScale, 16384, 16383}, ConversionCase{16320 * 1000, 26029, 794}));
+                      ConversionCase{int64_t{1} << 40, 32768, 32767},
+                      ConversionCase{-(int64_t{1} << 40), 32768, -32767}, ConversionCase{INT64_MIN, 32768, -32767},
+                      ConversionCase{INT64_MAX, 32768, 32767}, ConversionCase{kFullScale, 1, 0},
+                      ConversionCase{-kFullScale, 1, 0}, ConversionCase{kFullScale, 16384, 16383},
+                      ConversionCase{16320 * 1000, 26029, 794}));
 
 TEST_F(Render, LevelsOfABlockGoIntoTheNextEntry) {
     for (uint32_t i = 0; i < kBlockFrames; ++i) {

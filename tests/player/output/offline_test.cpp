@@ -98,7 +98,8 @@ class OfflineSongLength : public Offline, public ::testing::WithParamInterface<S
 TEST_P(OfflineSongLength, TicksLastSamplesPerTickAsSetOnThem) {
     xmw::ModuleDef module = ShortModule();
     module.bpm = GetParam().bpm;
-    if (GetParam().tempoOnRow2 != 0) module.patterns[0].at(2, 0, 1) = {0, 0, 0, xm::Effect::speedOrTempo, GetParam().tempoOnRow2};
+    if (GetParam().tempoOnRow2 != 0)
+        module.patterns[0].at(2, 0, 1) = {0, 0, 0, xm::Effect::speedOrTempo, GetParam().tempoOnRow2};
     ASSERT_TRUE(fixtures::Start(module, mfNoLoop));
     uint32_t frames = 0;
     int16_t block[MOD_BLOCK_FRAMES * 2];

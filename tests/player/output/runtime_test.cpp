@@ -97,7 +97,8 @@ void ExpectIdle() {
 
 // Waits until the output thread has caught up with the device.
 bool CaughtUp() {
-    return WaitFor([] { return renderBlock == (CaptureIsOpen() ? (CapturedSamples().size() / kBlockValues) % 16 : 0); });
+    return WaitFor(
+        [] { return renderBlock == (CaptureIsOpen() ? (CapturedSamples().size() / kBlockValues) % 16 : 0); });
 }
 
 }  // namespace
@@ -211,8 +212,8 @@ TEST_F(Runtime, VolumeTableAndItsBounds) {
         uint32_t index;
         uint32_t gain;
     };
-    for (Case c : {Case{0, 1}, Case{1, 130}, Case{24, 26029}, Case{25, 32768}, Case{26, 32768},
-                   Case{0xFFFFFFFF, 32768}}) {
+    for (Case c :
+         {Case{0, 1}, Case{1, 130}, Case{24, 26029}, Case{25, 32768}, Case{26, 32768}, Case{0xFFFFFFFF, 32768}}) {
         ModSetVolume(c.index);
         EXPECT_EQ(outputVolume, c.gain) << "index " << c.index;
     }
@@ -249,8 +250,7 @@ TEST_F(Runtime, JumpUsesTheLow16BitsAndWrapsPastTheEnd) {
             PlayBlock();
         }
         ASSERT_TRUE(CaughtUp());
-        EXPECT_EQ(BlockInfo.entries[(renderBlock + 15) % 16].songPosition >> 16, c.order)
-            << "request " << c.request;
+        EXPECT_EQ(BlockInfo.entries[(renderBlock + 15) % 16].songPosition >> 16, c.order) << "request " << c.request;
     }
 }
 

@@ -21,12 +21,12 @@ constexpr uint8_t arpeggio = Effect::arpeggio, portaUp = Effect::portamentoUp, p
                   tonePorta = Effect::tonePortamento, vibrato = Effect::vibrato,
                   tonePortaSlide = Effect::tonePortamentoVolumeSlide, vibratoSlide = Effect::vibratoVolumeSlide,
                   tremolo = Effect::tremolo, setPanning = Effect::setPanning, sampleOffset = Effect::sampleOffset,
-                  volumeSlide = Effect::volumeSlide, positionJump = Effect::positionJump,
-                  setVolume = Effect::setVolume, patternBreak = Effect::patternBreak, extended = Effect::extended,
-                  speedTempo = Effect::speedOrTempo, globalVolume = Effect::globalVolume,
-                  globalSlide = Effect::globalVolumeSlide, keyOffEffect = Effect::keyOff,
-                  envelopePos = Effect::envelopePosition, panSlide = Effect::panningSlide,
-                  multiRetrig = Effect::multiRetrig, tremor = Effect::tremor, extraFine = Effect::extraFinePortamento;
+                  volumeSlide = Effect::volumeSlide, positionJump = Effect::positionJump, setVolume = Effect::setVolume,
+                  patternBreak = Effect::patternBreak, extended = Effect::extended, speedTempo = Effect::speedOrTempo,
+                  globalVolume = Effect::globalVolume, globalSlide = Effect::globalVolumeSlide,
+                  keyOffEffect = Effect::keyOff, envelopePos = Effect::envelopePosition,
+                  panSlide = Effect::panningSlide, multiRetrig = Effect::multiRetrig, tremor = Effect::tremor,
+                  extraFine = Effect::extraFinePortamento;
 
 constexpr uint8_t allUpdates = kUpdatePeriod | kUpdateVolume | kUpdatePanning | kUpdateTrigger;
 
@@ -186,12 +186,10 @@ TEST_F(Effects, FineVolumeSlidesKeepTheirOwnMemories) {
         int32_t afterFirst, afterSecond;
     };
     const Case cases[] = {
-        {0xA3, 0xA0, 43, 46},  // EA3 then EA0: up 3 twice
-        {0xB2, 0xA0, 38, 38},  // EB2 then EA0: EA has no memory yet
-        {0xB2, 0xB0, 38, 36},
-        {0xA3, 0xB0, 43, 43},
-        {0xA0, 0xB0, 40, 40},  // no memory yet
-        {0xAF, 0xAF, 55, 64},  // within 0..64
+        {0xA3, 0xA0, 43, 46},                                              // EA3 then EA0: up 3 twice
+        {0xB2, 0xA0, 38, 38},                                              // EB2 then EA0: EA has no memory yet
+        {0xB2, 0xB0, 38, 36}, {0xA3, 0xB0, 43, 43}, {0xA0, 0xB0, 40, 40},  // no memory yet
+        {0xAF, 0xAF, 55, 64},                                              // within 0..64
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "E" << int(c.first) << " E" << int(c.second));
@@ -281,12 +279,8 @@ TEST_F(Effects, PortamentosKeepTheirOwnMemoriesAndThePeriodPositive) {
         int32_t period, expected;
     };
     const Case cases[] = {
-        {portaUp, 0x00, 5, 2, 1},
-        {portaUp, 0x05, 0, 1000, 980},
-        {portaUp, 0x00, 5, 1000, 980},
-        {portaDown, 0x00, 5, 1000, 1020},
-        {portaDown, 0x00, 1, -100, 1},
-        {portaDown, 0x10, 0, 30000, 30064},
+        {portaUp, 0x00, 5, 2, 1},         {portaUp, 0x05, 0, 1000, 980}, {portaUp, 0x00, 5, 1000, 980},
+        {portaDown, 0x00, 5, 1000, 1020}, {portaDown, 0x00, 1, -100, 1}, {portaDown, 0x10, 0, 30000, 30064},
         {portaUp, 0xFF, 0, 100, 1},
     };
     for (const Case& c : cases) {
@@ -358,8 +352,8 @@ TEST_F(Effects, ArpeggioCountsDownFromTheSpeedInBothFrequencyModes) {
         {xm::kLinearFrequencies, 48, 0x00, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " note " << int(c.realNote)
-                                        << " param " << std::hex << int(c.param));
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " note " << int(c.realNote) << " param " << std::hex
+                                        << int(c.param));
         SetUp();
         song.flags = c.flags;
         channel().realNote = c.realNote;
@@ -538,15 +532,12 @@ TEST_F(Effects, PanningSlideClampsOnTheTicks) {
         bool rowUpdatesPanning;
     };
     const Case cases[] = {
-        {250, 0x20, 0, {252, 254, 255}, true},
-        {5, 0x02, 0, {3, 1, 0}, true},
-        {100, 0x00, 0x30, {103, 106, 109}, false},
-        {100, 0x34, 0, {103, 106, 109}, true},
+        {250, 0x20, 0, {252, 254, 255}, true},     {5, 0x02, 0, {3, 1, 0}, true},
+        {100, 0x00, 0x30, {103, 106, 109}, false}, {100, 0x34, 0, {103, 106, 109}, true},
         {300, 0x01, 0, {299, 298, 297}, true},  // only the edge it moves toward clamps
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "P" << std::hex << int(c.param) << " from " << std::dec
-                                        << c.panning);
+        SCOPED_TRACE(testing::Message() << "P" << std::hex << int(c.param) << " from " << std::dec << c.panning);
         SetUp();
         song.speed = 4;
         channel().panning = c.panning;
@@ -795,11 +786,9 @@ TEST_F(EnvelopePosition, StandsWhereTheEnvelopeIsAtThatTick) {
         uint8_t done;
     };
     const Case cases[] = {
-        {0x20, 0x21, 2, -65536, 16, 0},
-        {0x00, 0x01, 1, -131072, 64, 0},
-        {0x10, 0x11, 2, -65536, 32, 0},  // on point 1: passed at once
-        {0x11, 0x12, 2, -65536, 31, 0},
-        {0x30, 0x30, 2, -65536, 0, 1},  // on the last point: the end
+        {0x20, 0x21, 2, -65536, 16, 0}, {0x00, 0x01, 1, -131072, 64, 0},
+        {0x10, 0x11, 2, -65536, 32, 0},                                 // on point 1: passed at once
+        {0x11, 0x12, 2, -65536, 31, 0}, {0x30, 0x30, 2, -65536, 0, 1},  // on the last point: the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "L" << std::hex << int(c.param));
@@ -1042,9 +1031,7 @@ struct Snapshot {
         std::memcpy(voiceBytes, &v, sizeof v);
         std::memcpy(sampleBytes, &sample, sizeof sample);
     }
-    bool operator==(const Snapshot& o) const {
-        return std::memcmp(this, &o, sizeof *this) == 0;
-    }
+    bool operator==(const Snapshot& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
 
 TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
@@ -1053,8 +1040,8 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
         bool onRow, onTicks;
     };
     std::vector<Case> cases;
-    for (uint8_t effect : {0x12, 0x13, 0x14, 0x16, 0x17, 0x18, 0x1A, 0x1C, 0x1E, 0x1F, 0x20, 0x22,
-                           0x23, 0x24, 0x40, 0x80, 0xFF})
+    for (uint8_t effect :
+         {0x12, 0x13, 0x14, 0x16, 0x17, 0x18, 0x1A, 0x1C, 0x1E, 0x1F, 0x20, 0x22, 0x23, 0x24, 0x40, 0x80, 0xFF})
         for (uint8_t param : {0x00, 0x11, 0xFF}) cases.push_back({effect, param, true, true});
     for (uint8_t param : {0x00, 0x37, 0xFF}) cases.push_back({arpeggio, param, true, false});
     // No tick action for these.
@@ -1073,8 +1060,7 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
     instrument.volumePointCount = 2;
     instrument.volumeEnvelope[1] = {10, 64};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << "effect " << int(c.effect) << " param "
-                                        << int(c.param));
+        SCOPED_TRACE(testing::Message() << std::hex << "effect " << int(c.effect) << " param " << int(c.param));
         channel().updateFlags = kUpdatePeriod | kUpdateVolume;
         if (c.onRow) {
             song.tick = 0;

@@ -15,7 +15,8 @@ using fixtures::Rows;
 namespace {
 
 TEST(SetBpm, SamplesPerTickIs120000DivBpm) {
-    const std::pair<uint32_t, uint32_t> cases[] = {{125, 960}, {32, 3750}, {255, 470}, {1, 120000}, {0, 120000}, {7, 17142}};
+    const std::pair<uint32_t, uint32_t> cases[] = {{125, 960},  {32, 3750},  {255, 470},
+                                                   {1, 120000}, {0, 120000}, {7, 17142}};
     for (const auto& [bpm, frames] : cases) {
         SetBpm(bpm);
         EXPECT_EQ(song.samplesPerTick, frames) << bpm;
@@ -230,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BeyondCase{"LoopBeyond", LoopFromLongerPattern(3, 0), 0, {1, 5}, Position{2, 0}},
                       BeyondCase{"LoopBeyondInLastOrder", LoopFromLongerPattern(2, 0), 0, {1, 5}, Position{0, 0}},
                       BeyondCase{"LoopBeyondRestarts", LoopFromLongerPattern(2, 1), 0, {1, 5}, Position{1, 0}},
-                      BeyondCase{"LoopBeyondEndsNoLoopSong", LoopFromLongerPattern(2, 0), mfNoLoop, {1, 5},
-                                 std::nullopt}),
+                      BeyondCase{
+                          "LoopBeyondEndsNoLoopSong", LoopFromLongerPattern(2, 0), mfNoLoop, {1, 5}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A jump seen on one row must not keep a break on a later row from moving
@@ -302,7 +303,8 @@ xmw::ModuleDef CellModule(std::vector<xmw::Cell> rows, bool volumeEnvelope = fal
     xmw::ModuleDef module = fixtures::Module(1, {pattern}, 2);
     module.instruments[0] = fixtures::SquareInstrument(40, 100);
     module.instruments[0].fadeout = 100;
-    if (volumeEnvelope) module.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, std::nullopt, 0, 0, 0, xm::envelopeOn};
+    if (volumeEnvelope)
+        module.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, std::nullopt, 0, 0, 0, xm::envelopeOn};
     module.instruments.push_back(fixtures::SquareInstrument(20, 200));
     return module;
 }
@@ -329,7 +331,8 @@ TEST_F(Sequencer, InstrumentWithoutNoteResetsVolumePanningAndEnvelopesWithoutRes
 }
 
 TEST_F(Sequencer, NoteWithoutInstrumentRestartsAtTheCurrentVolume) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {kNoteE4, 0, 0, 0, 0}})));
+    ASSERT_TRUE(
+        fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {kNoteE4, 0, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_NE(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.volume, 0x20);
@@ -343,8 +346,11 @@ TEST_F(Sequencer, NoteWithoutInstrumentRestartsAtTheCurrentVolume) {
 TEST_F(Sequencer, SetFinetuneTunesOnlyTheNoteBesideIt) {
     const int32_t c4 = 7680 - 64 * (fixtures::kNoteC4 - 1);
     const uint8_t note = fixtures::kNoteC4;
-    const std::vector<xmw::Cell> cells = {{note, 1, 0, 0x0E, 0x50}, {note, 0, 0, 0, 0}, {note, 0, 0, 0x0E, 0x58},
-                                          {note, 0, 0, 0x0E, 0x5F}, {0, 0, 0, 0x0E, 0x50}};
+    const std::vector<xmw::Cell> cells = {{note, 1, 0, 0x0E, 0x50},
+                                          {note, 0, 0, 0, 0},
+                                          {note, 0, 0, 0x0E, 0x58},
+                                          {note, 0, 0, 0x0E, 0x5F},
+                                          {0, 0, 0, 0x0E, 0x50}};
     const std::vector<std::pair<int8_t, int32_t>> expected = {
         {-128, c4 + 64}, {0, c4}, {0, c4}, {112, c4 - 56}, {112, c4 - 56}};
     ASSERT_TRUE(fixtures::Start(CellModule(cells)));
@@ -363,8 +369,8 @@ TEST_F(Sequencer, SetFinetuneTunesOnlyTheNoteBesideIt) {
 TEST_F(Sequencer, TonePortamentoTargetTakesTheSoundingFinetune) {
     const uint8_t c4 = fixtures::kNoteC4, c5 = fixtures::kNoteC4 + 12;
     const int32_t semitoneDown = 64;
-    ASSERT_TRUE(fixtures::Start(CellModule(
-        {{c4, 1, 0, 0x0E, 0x50}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0xF8, 0x0E, 0x5F}})));
+    ASSERT_TRUE(
+        fixtures::Start(CellModule({{c4, 1, 0, 0x0E, 0x50}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0xF8, 0x0E, 0x5F}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.portaTarget, 7680 - 64 * (c5 - 1) + semitoneDown);
     EXPECT_EQ(channel.finetune, -128);
@@ -400,8 +406,7 @@ TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
 // the instrument number then reloads it: the note sounds on, released and
 // fading.
 TEST_F(Sequencer, KeyOffBesideAnInstrumentReleasesAndReloadsTheVolume) {
-    ASSERT_TRUE(fixtures::Start(
-        CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 1, 0, 0, 0}})));
+    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 1, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.volume, 40);
     EXPECT_EQ(channel.runs.keyOff, 1);
@@ -528,7 +533,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, SequencerNoteDelay,
                                            NoteDelayCase{{kNoteE4, 1, 0, xm::Effect::extended, 0xD4}, -1}));
 
 TEST_F(Sequencer, NoteDelayZeroPlaysTheCellOnTheRowTick) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {kNoteE4, 1, 0, xm::Effect::extended, 0xD0}})));
+    ASSERT_TRUE(
+        fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {kNoteE4, 1, 0, xm::Effect::extended, 0xD0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_NE(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.volume, 40);
@@ -555,8 +561,8 @@ TEST_F(Sequencer, DelayedNoteTakesOnlyAVolumeOrAPanningFromTheVolumeColumn) {
 // A delayed key-off releases and restarts the envelopes, which presses the
 // key again.
 TEST_F(Sequencer, DelayedKeyOffReloadsTheVolumeAndRestartsTheEnvelopes) {
-    ASSERT_TRUE(
-        fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 0, 0, xm::Effect::extended, 0xD1}}, true)));
+    ASSERT_TRUE(fixtures::Start(
+        CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 0, 0, xm::Effect::extended, 0xD1}}, true)));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.volume, 10);
     AdvanceTick();
@@ -601,8 +607,10 @@ TEST_P(SequencerTonePortaCell, KeepsTheOldSampleButTakesItsVolumeAndPanning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, SequencerTonePortaCell,
-                         ::testing::Values(xmw::Cell{0, 0, 0, xm::Effect::tonePortamento, 0x10}, xmw::Cell{0, 0, 0, xm::Effect::tonePortamentoVolumeSlide, 0x00},
-                                           xmw::Cell{0, 0, 0xF2, 0, 0}, xmw::Cell{0, 0, 0xFF, xm::Effect::volumeSlide, 0x01}));
+                         ::testing::Values(xmw::Cell{0, 0, 0, xm::Effect::tonePortamento, 0x10},
+                                           xmw::Cell{0, 0, 0, xm::Effect::tonePortamentoVolumeSlide, 0x00},
+                                           xmw::Cell{0, 0, 0xF2, 0, 0},
+                                           xmw::Cell{0, 0, 0xFF, xm::Effect::volumeSlide, 0x01}));
 
 TEST_F(Sequencer, InstrumentNumberAbove128ResetsButIsNotTaken) {
     xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {0, 130, 0, 0, 0}});

@@ -75,22 +75,22 @@ TEST_P(NotePeriodTest, MatchesTheTables) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Periods, NotePeriodTest,
-    ::testing::Values(
-        // Linear: 64 units a semitone, half the finetune truncated toward zero.
-        PeriodCase{true, 0, 0, 7680}, PeriodCase{true, 48, 0, 4608}, PeriodCase{true, 95, 0, 1600},
-        PeriodCase{true, -10, 0, 8320}, PeriodCase{true, 48, -3, 4609}, PeriodCase{true, 48, 3, 4607},
-        PeriodCase{true, 48, 127, 4545}, PeriodCase{true, 48, -128, 4672},
-        // Amiga, without finetune: the single-precision twelfth shows at note 2.
-        PeriodCase{false, 0, 0, 27392}, PeriodCase{false, 2, 0, 24404}, PeriodCase{false, 12, 0, 13696},
-        PeriodCase{false, 48, 0, 1712}, PeriodCase{false, 95, 0, 113}, PeriodCase{false, 96, 0, 107},
-        PeriodCase{false, 270, 0, 0},
-        // Amiga finetune: 127/128 of the way up, -128 exactly one note down.
-        PeriodCase{false, 0, 127, 25868}, PeriodCase{false, 0, -128, 29021},
-        PeriodCase{false, 48, 127, 1617}, PeriodCase{false, 48, -128, 1814},
-        PeriodCase{false, 48, 64, 1664}, PeriodCase{false, 48, -1, 1712},
-        PeriodCase{false, 95, 127, 108}, PeriodCase{false, -128, -128, 47173314}));
+INSTANTIATE_TEST_SUITE_P(Periods, NotePeriodTest,
+                         ::testing::Values(
+                             // Linear: 64 units a semitone, half the finetune truncated toward zero.
+                             PeriodCase{true, 0, 0, 7680}, PeriodCase{true, 48, 0, 4608}, PeriodCase{true, 95, 0, 1600},
+                             PeriodCase{true, -10, 0, 8320}, PeriodCase{true, 48, -3, 4609},
+                             PeriodCase{true, 48, 3, 4607}, PeriodCase{true, 48, 127, 4545},
+                             PeriodCase{true, 48, -128, 4672},
+                             // Amiga, without finetune: the single-precision twelfth shows at note 2.
+                             PeriodCase{false, 0, 0, 27392}, PeriodCase{false, 2, 0, 24404},
+                             PeriodCase{false, 12, 0, 13696}, PeriodCase{false, 48, 0, 1712},
+                             PeriodCase{false, 95, 0, 113}, PeriodCase{false, 96, 0, 107}, PeriodCase{false, 270, 0, 0},
+                             // Amiga finetune: 127/128 of the way up, -128 exactly one note down.
+                             PeriodCase{false, 0, 127, 25868}, PeriodCase{false, 0, -128, 29021},
+                             PeriodCase{false, 48, 127, 1617}, PeriodCase{false, 48, -128, 1814},
+                             PeriodCase{false, 48, 64, 1664}, PeriodCase{false, 48, -1, 1712},
+                             PeriodCase{false, 95, 127, 108}, PeriodCase{false, -128, -128, 47173314}));
 
 TEST_F(VoiceTest, FarNotesGiveBoundedPeriods) {
     song.flags = 0;
@@ -128,17 +128,16 @@ TEST_P(PitchTest, StepFollowsThePeriod) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, PitchTest,
-    ::testing::Values(
-        PitchCase{true, 4608, 0, 0, kStep8363}, PitchCase{false, 1712, 0, 0, kStep8363},
-        // The offset is part of the period in both modes.
-        PitchCase{true, 4608, -768, 0, 1496617145},  // 16726 Hz
-        PitchCase{true, 3840, 768, 0, kStep8363},    // period 3840 alone is 16726 Hz
-        PitchCase{false, 856, 0, 0, 1496617145}, PitchCase{false, 1712, 1712, 0, 374109547},
-        PitchCase{true, 1, 0, 11, 603890297},        // 534749 Hz
-        // Nothing at or below period 0 plays faster than 40 Hz.
-        PitchCase{true, 0, 0, 0, kStep40}, PitchCase{true, 10, -10, 0, kStep40},
-        PitchCase{false, 0, 0, 0, kStep40}, PitchCase{false, -5, 3, 0, kStep40},
-        PitchCase{true, INT32_MIN, 0, 0, kStep40}, PitchCase{true, INT32_MAX, 0, 0, 0}));
+    ::testing::Values(PitchCase{true, 4608, 0, 0, kStep8363}, PitchCase{false, 1712, 0, 0, kStep8363},
+                      // The offset is part of the period in both modes.
+                      PitchCase{true, 4608, -768, 0, 1496617145},  // 16726 Hz
+                      PitchCase{true, 3840, 768, 0, kStep8363},    // period 3840 alone is 16726 Hz
+                      PitchCase{false, 856, 0, 0, 1496617145}, PitchCase{false, 1712, 1712, 0, 374109547},
+                      PitchCase{true, 1, 0, 11, 603890297},  // 534749 Hz
+                      // Nothing at or below period 0 plays faster than 40 Hz.
+                      PitchCase{true, 0, 0, 0, kStep40}, PitchCase{true, 10, -10, 0, kStep40},
+                      PitchCase{false, 0, 0, 0, kStep40}, PitchCase{false, -5, 3, 0, kStep40},
+                      PitchCase{true, INT32_MIN, 0, 0, kStep40}, PitchCase{true, INT32_MAX, 0, 0, 0}));
 
 TEST_F(VoiceTest, LinearNote48PlaysAt8363Hz) {
     channel.period = NotePeriod(48, sample);
@@ -156,9 +155,7 @@ struct WaveCase {
     int32_t offset;  // with depth 64 the offset is the waveform itself
 };
 
-void PrintTo(const WaveCase& c, std::ostream* os) {
-    *os << "type " << int{c.type} << " phase " << c.phase;
-}
+void PrintTo(const WaveCase& c, std::ostream* os) { *os << "type " << int{c.type} << " phase " << c.phase; }
 
 class AutoVibratoWaveTest : public VoiceTest, public ::testing::WithParamInterface<WaveCase> {};
 
@@ -172,21 +169,21 @@ TEST_P(AutoVibratoWaveTest, OffsetIsTheWaveform) {
     EXPECT_EQ(channel.periodOffset, -c.offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waveforms, AutoVibratoWaveTest,
-    ::testing::Values(
-        // Sine
-        WaveCase{0, 0, 0}, WaveCase{0, 1, 2}, WaveCase{0, 32, 45}, WaveCase{0, 64, 64},
-        WaveCase{0, 96, 45}, WaveCase{0, 127, 2}, WaveCase{0, 128, 0}, WaveCase{0, 160, -45},
-        WaveCase{0, 192, -64}, WaveCase{0, 255, -2},
-        // Square
-        WaveCase{1, 0, 64}, WaveCase{1, 127, 64}, WaveCase{1, 128, -64}, WaveCase{1, 255, -64},
-        // Ramp down
-        WaveCase{2, 0, 0}, WaveCase{2, 1, -1}, WaveCase{2, 64, -32}, WaveCase{2, 127, -64},
-        WaveCase{2, 128, 64}, WaveCase{2, 192, 32}, WaveCase{2, 255, 0},
-        // Ramp up, also for every type above 3
-        WaveCase{3, 0, 0}, WaveCase{3, 2, 1}, WaveCase{3, 64, 32}, WaveCase{3, 128, 64},
-        WaveCase{3, 129, -64}, WaveCase{3, 255, -1}, WaveCase{7, 128, 64}, WaveCase{255, 129, -64}));
+INSTANTIATE_TEST_SUITE_P(Waveforms, AutoVibratoWaveTest,
+                         ::testing::Values(
+                             // Sine
+                             WaveCase{0, 0, 0}, WaveCase{0, 1, 2}, WaveCase{0, 32, 45}, WaveCase{0, 64, 64},
+                             WaveCase{0, 96, 45}, WaveCase{0, 127, 2}, WaveCase{0, 128, 0}, WaveCase{0, 160, -45},
+                             WaveCase{0, 192, -64}, WaveCase{0, 255, -2},
+                             // Square
+                             WaveCase{1, 0, 64}, WaveCase{1, 127, 64}, WaveCase{1, 128, -64}, WaveCase{1, 255, -64},
+                             // Ramp down
+                             WaveCase{2, 0, 0}, WaveCase{2, 1, -1}, WaveCase{2, 64, -32}, WaveCase{2, 127, -64},
+                             WaveCase{2, 128, 64}, WaveCase{2, 192, 32}, WaveCase{2, 255, 0},
+                             // Ramp up, also for every type above 3
+                             WaveCase{3, 0, 0}, WaveCase{3, 2, 1}, WaveCase{3, 64, 32}, WaveCase{3, 128, 64},
+                             WaveCase{3, 129, -64}, WaveCase{3, 255, -1}, WaveCase{7, 128, 64},
+                             WaveCase{255, 129, -64}));
 
 TEST_F(VoiceTest, AutoVibratoDepthScalesTheSine) {
     instrument.vibratoDepth = 8;
@@ -315,8 +312,9 @@ TEST_F(VoiceTest, EnvelopeLoopsBetweenItsLoopPoints) {
 }
 
 TEST_F(VoiceTest, EnvelopeLoopStillAppliesAfterLeavingSustain) {
-    SetVolumeEnvelope(instrument,
-                      {{{0, 0}, {2, 32}, {4, 64}, {6, 0}}, xm::envelopeOn | xm::envelopeSustain | xm::envelopeLoop, 1, 2, 3});
+    SetVolumeEnvelope(
+        instrument,
+        {{{0, 0}, {2, 32}, {4, 64}, {6, 0}}, xm::envelopeOn | xm::envelopeSustain | xm::envelopeLoop, 1, 2, 3});
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 5), (std::vector<int32_t>{0, 16, 32, 32, 32}));
     channel.runs.keyOff = 1;
     EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 7), (std::vector<int32_t>{32, 48, 64, 32, 64, 32, 64}));
@@ -427,16 +425,14 @@ TEST_P(MixTest, TargetsFollowVolumeAndPanning) {
 INSTANTIATE_TEST_SUITE_P(
     Mixes, MixTest,
     ::testing::Values(
-        MixCase{64, 0, 64, 64, 65536, 128, 32, 127, 128, 63, 63},
-        MixCase{64, 0, 64, 64, 65536, 0, 32, 127, 0, 0, 127},
+        MixCase{64, 0, 64, 64, 65536, 128, 32, 127, 128, 63, 63}, MixCase{64, 0, 64, 64, 65536, 0, 32, 127, 0, 0, 127},
         MixCase{64, 0, 64, 64, 65536, 255, 32, 127, 255, 127, 0},
         MixCase{32, 0, 64, 64, 65536, 128, 32, 63, 128, 31, 31},
         MixCase{64, 0, 32, 64, 65536, 128, 32, 63, 128, 31, 31},
         MixCase{64, 0, 64, 32, 65536, 128, 32, 63, 128, 31, 31},
-        MixCase{64, 0, 64, 64, 32768, 128, 32, 63, 128, 31, 31},
-        MixCase{64, 0, 64, 64, 0, 128, 32, 0, 128, 0, 0},
-        MixCase{64, -60, 64, 64, 65536, 0, 32, 7, 0, 0, 7},    // tremor, tremolo
-        MixCase{64, -70, 64, 64, 65536, 0, 32, 0, 0, 0, 0},    // below 0: silent
+        MixCase{64, 0, 64, 64, 32768, 128, 32, 63, 128, 31, 31}, MixCase{64, 0, 64, 64, 0, 128, 32, 0, 128, 0, 0},
+        MixCase{64, -60, 64, 64, 65536, 0, 32, 7, 0, 0, 7},     // tremor, tremolo
+        MixCase{64, -70, 64, 64, 65536, 0, 32, 0, 0, 0, 0},     // below 0: silent
         MixCase{32, 0, 128, 64, 65536, 0, 32, 127, 0, 0, 127},  // clamped product
         MixCase{200, 0, 255, 64, 65536, 0, 32, 127, 0, 0, 127},
         MixCase{INT32_MAX, INT32_MAX, INT32_MAX, 64, 65536, 0, 32, 127, 0, 0, 127},
@@ -444,10 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
         MixCase{64, 0, 64, 300, 65536, 0, 32, 127, 0, 0, 127},  // envelope level over 64
         MixCase{64, 0, 64, -5, 65536, 0, 32, 0, 0, 0, 0},
         // The envelope swings the panning as far as the nearer edge allows.
-        MixCase{64, 0, 64, 64, 65536, 128, 64, 127, 255, 127, 0},
-        MixCase{64, 0, 64, 64, 65536, 128, 0, 127, 0, 0, 127},
-        MixCase{64, 0, 64, 64, 65536, 16, 0, 127, 16, 7, 119},
-        MixCase{64, 0, 64, 64, 65536, 64, 48, 127, 96, 47, 79},
+        MixCase{64, 0, 64, 64, 65536, 128, 64, 127, 255, 127, 0}, MixCase{64, 0, 64, 64, 65536, 128, 0, 127, 0, 0, 127},
+        MixCase{64, 0, 64, 64, 65536, 16, 0, 127, 16, 7, 119}, MixCase{64, 0, 64, 64, 65536, 64, 48, 127, 96, 47, 79},
         MixCase{64, 0, 64, 64, 65536, -40, 32, 127, 0, 0, 127},
         MixCase{64, 0, 64, 64, 65536, 400, 0, 127, 255, 127, 0}));
 
@@ -532,7 +526,7 @@ TEST_F(VoiceTest, NoteStartWhileSoundingMovesToThePartnerVoice) {
     EXPECT_EQ(second.sample, &sample);
     EXPECT_EQ(second.position, 0x100);  // the start offset moved over
     EXPECT_EQ(second.startOffset, 0u);
-    EXPECT_EQ(second.volume, 100u);     // no volume update asked for
+    EXPECT_EQ(second.volume, 100u);  // no volume update asked for
     EXPECT_EQ(second.panning, 40u);
     EXPECT_EQ(second.rampTargets, 0x00540010u);
     EXPECT_EQ(second.rampStepLeft, -2);

@@ -32,9 +32,7 @@ struct RowCase {
     uint8_t addedFlags;
 };
 
-void PrintTo(const RowCase& c, std::ostream* os) {
-    *os << "command 0x" << std::hex << int{c.command} << std::dec;
-}
+void PrintTo(const RowCase& c, std::ostream* os) { *os << "command 0x" << std::hex << int{c.command} << std::dec; }
 
 class VolumeColumnRowTest : public ::testing::TestWithParam<RowCase> {};
 
@@ -54,16 +52,13 @@ TEST_P(VolumeColumnRowTest, ActsOnTheRowTick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, VolumeColumnRowTest,
-    ::testing::Values(RowCase{0x00, 32, 100, 9, 9, 0}, RowCase{0x0F, 32, 100, 9, 9, 0},
-                      RowCase{0x10, 0, 100, 9, 9, 0}, RowCase{0x30, 32, 100, 9, 9, 0},
-                      RowCase{0x50, 64, 100, 9, 9, 0}, RowCase{0x51, 32, 100, 9, 9, 0},
-                      RowCase{0x5F, 32, 100, 9, 9, 0}, RowCase{0x63, 32, 100, 9, 9, 0},
-                      RowCase{0x74, 32, 100, 9, 9, 0}, RowCase{0x83, 29, 100, 9, 9, 0},
-                      RowCase{0x92, 34, 100, 9, 9, 0}, RowCase{0xA5, 32, 100, 5, 9, 0},
-                      RowCase{0xA0, 32, 100, 9, 9, 0}, RowCase{0xB7, 32, 100, 9, 7, 0},
-                      RowCase{0xB0, 32, 100, 9, 9, 0}, RowCase{0xC8, 32, 128, 9, 9, kUpdatePanning},
-                      RowCase{0xCF, 32, 240, 9, 9, kUpdatePanning}, RowCase{0xD4, 32, 100, 9, 9, 0},
-                      RowCase{0xE4, 32, 100, 9, 9, 0}));
+    ::testing::Values(RowCase{0x00, 32, 100, 9, 9, 0}, RowCase{0x0F, 32, 100, 9, 9, 0}, RowCase{0x10, 0, 100, 9, 9, 0},
+                      RowCase{0x30, 32, 100, 9, 9, 0}, RowCase{0x50, 64, 100, 9, 9, 0}, RowCase{0x51, 32, 100, 9, 9, 0},
+                      RowCase{0x5F, 32, 100, 9, 9, 0}, RowCase{0x63, 32, 100, 9, 9, 0}, RowCase{0x74, 32, 100, 9, 9, 0},
+                      RowCase{0x83, 29, 100, 9, 9, 0}, RowCase{0x92, 34, 100, 9, 9, 0}, RowCase{0xA5, 32, 100, 5, 9, 0},
+                      RowCase{0xA0, 32, 100, 9, 9, 0}, RowCase{0xB7, 32, 100, 9, 7, 0}, RowCase{0xB0, 32, 100, 9, 9, 0},
+                      RowCase{0xC8, 32, 128, 9, 9, kUpdatePanning}, RowCase{0xCF, 32, 240, 9, 9, kUpdatePanning},
+                      RowCase{0xD4, 32, 100, 9, 9, 0}, RowCase{0xE4, 32, 100, 9, 9, 0}));
 
 // --- Whole rows: the row tick and the other ticks ---
 
@@ -105,12 +100,12 @@ TEST_P(VolumeColumnRowRunTest, ChangesOverTheRow) {
     EXPECT_EQ(channel.updateFlags, c.tickFlags);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, VolumeColumnRowRunTest,
-    ::testing::Values(RowRunCase{0x63, 6, -15, 0, kUpdateVolume}, RowRunCase{0x75, 4, 15, 0, kUpdateVolume},
-                      RowRunCase{0x83, 6, -3, 0, 0}, RowRunCase{0x93, 6, 3, 0, 0},
-                      RowRunCase{0x50, 6, 32, 0, 0}, RowRunCase{0xD4, 3, 0, -8, kUpdatePanning},
-                      RowRunCase{0xE2, 5, 0, 8, kUpdatePanning}, RowRunCase{0xC8, 4, 0, 28, 0}));
+INSTANTIATE_TEST_SUITE_P(Rows, VolumeColumnRowRunTest,
+                         ::testing::Values(RowRunCase{0x63, 6, -15, 0, kUpdateVolume},
+                                           RowRunCase{0x75, 4, 15, 0, kUpdateVolume}, RowRunCase{0x83, 6, -3, 0, 0},
+                                           RowRunCase{0x93, 6, 3, 0, 0}, RowRunCase{0x50, 6, 32, 0, 0},
+                                           RowRunCase{0xD4, 3, 0, -8, kUpdatePanning},
+                                           RowRunCase{0xE2, 5, 0, 8, kUpdatePanning}, RowRunCase{0xC8, 4, 0, 28, 0}));
 
 // Volume slides stay within 0..64; panning slides are not limited here, the
 // voice update clamps what it computes.
@@ -295,13 +290,12 @@ TEST_P(VibratoOffsetTest, ShapeTimesDepthOver32) {
 // The ramp rises through both halves of the cycle, from 0 to its top and
 // from its bottom back toward 0. Pinned against libopenmpt by the fixture
 // RampVibratoRisesInItsFirstHalf.
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, VibratoOffsetTest,
-    ::testing::Values(VibratoCase{0, 0, 0}, VibratoCase{0, 8, 84}, VibratoCase{0, 16, 119},
-                      VibratoCase{0, 40, -84}, VibratoCase{0, 48, -119}, VibratoCase{1, 0, 0},
-                      VibratoCase{1, 16, 60}, VibratoCase{1, 31, 116}, VibratoCase{1, 32, -119},
-                      VibratoCase{1, 63, -3}, VibratoCase{2, 0, 119}, VibratoCase{2, 32, -119},
-                      VibratoCase{3, 31, 119}, VibratoCase{3, 63, -119}));
+INSTANTIATE_TEST_SUITE_P(Shapes, VibratoOffsetTest,
+                         ::testing::Values(VibratoCase{0, 0, 0}, VibratoCase{0, 8, 84}, VibratoCase{0, 16, 119},
+                                           VibratoCase{0, 40, -84}, VibratoCase{0, 48, -119}, VibratoCase{1, 0, 0},
+                                           VibratoCase{1, 16, 60}, VibratoCase{1, 31, 116}, VibratoCase{1, 32, -119},
+                                           VibratoCase{1, 63, -3}, VibratoCase{2, 0, 119}, VibratoCase{2, 32, -119},
+                                           VibratoCase{3, 31, 119}, VibratoCase{3, 63, -119}));
 
 struct StepCase {
     uint8_t position;
@@ -313,8 +307,8 @@ struct StepCase {
 };
 
 void PrintTo(const StepCase& c, std::ostream* os) {
-    *os << "position " << int{c.position} << " speed " << int{c.speed} << " depth " << int{c.depth}
-        << " waveform " << int{c.waveform};
+    *os << "position " << int{c.position} << " speed " << int{c.speed} << " depth " << int{c.depth} << " waveform "
+        << int{c.waveform};
 }
 
 class OscillatorStepTest : public ::testing::TestWithParam<StepCase> {};
@@ -326,15 +320,14 @@ TEST_P(OscillatorStepTest, OffsetOfTheCurrentPositionThenAdvance) {
     EXPECT_EQ(position, c.nextPosition);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, OscillatorStepTest,
-    ::testing::Values(StepCase{0, 4, 8, 0, 0, 4}, StepCase{16, 0, 8, 0, 31, 16},
-                      StepCase{36, 4, 8, 0, -13, 40},   // rounds toward minus infinity
-                      StepCase{60, 8, 8, 0, -13, 4},    // wraps at 64
-                      StepCase{31, 1, 15, 3, 59, 32}, StepCase{32, 1, 15, 3, -60, 33},
-                      StepCase{0, 1, 15, 1, 59, 1}, StepCase{63, 1, 15, 1, -60, 0},
-                      StepCase{16, 0, -8, 0, -32, 16},  // a negative depth turns the wave over
-                      StepCase{200, 1, 8, 0, 22, 9}));  // a stray position is taken modulo 64
+INSTANTIATE_TEST_SUITE_P(Steps, OscillatorStepTest,
+                         ::testing::Values(StepCase{0, 4, 8, 0, 0, 4}, StepCase{16, 0, 8, 0, 31, 16},
+                                           StepCase{36, 4, 8, 0, -13, 40},  // rounds toward minus infinity
+                                           StepCase{60, 8, 8, 0, -13, 4},   // wraps at 64
+                                           StepCase{31, 1, 15, 3, 59, 32}, StepCase{32, 1, 15, 3, -60, 33},
+                                           StepCase{0, 1, 15, 1, 59, 1}, StepCase{63, 1, 15, 1, -60, 0},
+                                           StepCase{16, 0, -8, 0, -32, 16},  // a negative depth turns the wave over
+                                           StepCase{200, 1, 8, 0, 22, 9}));  // a stray position is taken modulo 64
 
 TEST(Oscillator, RampFallsOverTheWholeCycle) {
     int32_t previous = 128;
@@ -443,9 +436,9 @@ TEST(TonePorta, GlissandoSoundsOnTheNearestSemitone) {
         {xm::kLinearFrequencies, 4608, 3840, 0, 4608 - 64},         // 4608 - 48: nearer C#4
         {xm::kLinearFrequencies, 4608 - 16, 3840, 0, 4608 - 64},    // 4608 - 64 exactly
         {xm::kLinearFrequencies, 4608 + 16, 3840, 0, 4608},         // 4608 - 32: halfway, the lower
-        {xm::kLinearFrequencies, 4608 + 16, 3840, -64, 4608 - 32},   // on the finetune's own grid
-        {0, 1700, 856, 0, 1616},                                // C-4 1712, C#4 1616
-        {0, 1712, 856, 0, 1712},                                // 1664: halfway, the lower
+        {xm::kLinearFrequencies, 4608 + 16, 3840, -64, 4608 - 32},  // on the finetune's own grid
+        {0, 1700, 856, 0, 1616},                                    // C-4 1712, C#4 1616
+        {0, 1712, 856, 0, 1712},                                    // 1664: halfway, the lower
     };
     const Song saved = song;
     for (const Case& c : cases) {
@@ -464,14 +457,12 @@ TEST(TonePorta, GlissandoSoundsOnTheNearestSemitone) {
     song = saved;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slides, TonePortaTest,
-    ::testing::Values(PortaCase{1000, 900, 20, {920, 900, 900, 900}},
-                      PortaCase{900, 1000, 20, {980, 1000, 1000}},
-                      PortaCase{1000, 920, 20, {920, 920}},
-                      PortaCase{1000, 900, 0, {1000, 1000}},
-                      PortaCase{900, 900, 0, {900}},
-                      PortaCase{100, 100000, 255, {1120, 2140, 3160}}));
+INSTANTIATE_TEST_SUITE_P(Slides, TonePortaTest,
+                         ::testing::Values(PortaCase{1000, 900, 20, {920, 900, 900, 900}},
+                                           PortaCase{900, 1000, 20, {980, 1000, 1000}},
+                                           PortaCase{1000, 920, 20, {920, 920}}, PortaCase{1000, 900, 0, {1000, 1000}},
+                                           PortaCase{900, 900, 0, {900}},
+                                           PortaCase{100, 100000, 255, {1120, 2140, 3160}}));
 
 // --- Tremor ---
 

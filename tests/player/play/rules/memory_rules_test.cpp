@@ -85,46 +85,51 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // L08 carries the envelope past its sustain point at 0, where it
         // runs down; L00 lands on that point again and holds there.
-        RuleCase{.name = "LandingOnAPointReachesIt",
-                 .module = {.rows = 6,
-                            .cells = {{0, Cell(kC4, 1)}, {1, Fx(Effect::envelopePosition, 0x08)}, {3, Fx(Effect::envelopePosition, 0x00)}},
-                            .instruments = {WithVolumeEnvelope(Instrument(Square()),
-                                                               Envelope({{0, 64}, {16, 0}}, 0))}}},
+        RuleCase{
+            .name = "LandingOnAPointReachesIt",
+            .module = {.rows = 6,
+                       .cells = {{0, Cell(kC4, 1)},
+                                 {1, Fx(Effect::envelopePosition, 0x08)},
+                                 {3, Fx(Effect::envelopePosition, 0x00)}},
+                       .instruments = {WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {16, 0}}, 0))}}},
         // With the volume envelope's sustain flag, L moves the panning
         // envelope too.
         RuleCase{.name = "MovesThePanningEnvelopeWithTheVolumeSustainFlag",
                  .module = {.rows = 6,
                             .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::envelopePosition, 0x18)}},
-                            .instruments = {WithPanningEnvelope(
-                                WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {100, 64}}, 0)),
-                                Envelope({{0, 0}, {48, 64}}))}},
+                            .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
+                                                                                   Envelope({{0, 64}, {100, 64}}, 0)),
+                                                                Envelope({{0, 0}, {48, 64}}))}},
                  .checks = {.pan = true}},
         // The sustain flag moves it even with the volume envelope off.
         RuleCase{.name = "MovesThePanningEnvelopeWithTheSustainFlagOfAVolumeEnvelopeOff",
                  .module = {.rows = 6,
                             .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::envelopePosition, 0x18)}},
                             .instruments = {WithPanningEnvelope(
-                                WithVolumeEnvelope(Instrument(Square()), [] {
-                                    xmw::EnvelopeDef off = Envelope({{0, 64}, {100, 64}}, 0);
-                                    off.flags &= ~1;
-                                    return off;
-                                }()),
+                                WithVolumeEnvelope(Instrument(Square()),
+                                                   [] {
+                                                       xmw::EnvelopeDef off = Envelope({{0, 64}, {100, 64}}, 0);
+                                                       off.flags &= ~1;
+                                                       return off;
+                                                   }()),
                                 Envelope({{0, 0}, {48, 64}}))}},
                  .checks = {.pan = true}},
         // Without it, the panning envelope runs on untouched.
         RuleCase{.name = "LeavesThePanningEnvelopeWithoutTheVolumeSustainFlag",
                  .module = {.rows = 6,
                             .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::envelopePosition, 0x18)}},
-                            .instruments = {WithPanningEnvelope(
-                                WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {100, 64}})),
-                                Envelope({{0, 0}, {48, 64}}))}},
+                            .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
+                                                                                   Envelope({{0, 64}, {100, 64}})),
+                                                                Envelope({{0, 0}, {48, 64}}))}},
                  .checks = {.pan = true}},
         // L06 on the loop's end (row 2) does not loop: the envelope rises on
         // to its last point and stays there; L03 (row 4) then falls back to
         // 0, where the loop applies again.
         RuleCase{.name = "OnTheLoopEndGoesPastIt",
                  .module = {.rows = 6,
-                            .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::envelopePosition, 0x06)}, {4, Fx(Effect::envelopePosition, 0x03)}},
+                            .cells = {{0, Cell(kC4, 1)},
+                                      {2, Fx(Effect::envelopePosition, 0x06)},
+                                      {4, Fx(Effect::envelopePosition, 0x03)}},
                             .instruments = {WithVolumeEnvelope(Instrument(Square()), FallingLoop())}},
                  // libopenmpt glides over the loop's jump from 11 to 64 for
                  // most of a tick.

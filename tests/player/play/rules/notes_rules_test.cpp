@@ -16,9 +16,7 @@ xmw::InstrumentDef Sustained() {
 }
 
 // Falling from 64 to 0 over 60 ticks with no sustain.
-xmw::InstrumentDef Decaying() {
-    return WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {60, 0}}));
-}
+xmw::InstrumentDef Decaying() { return WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {60, 0}})); }
 
 class KeyOff : public testing::TestWithParam<RuleCase> {};
 TEST_P(KeyOff, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
@@ -28,13 +26,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Without a volume envelope a key-off silences the note, and a later
         // volume brings it back, fading.
-        RuleCase{.name = "WithoutEnvelopeAVolumeBringsTheNoteBack",
-                 .module = {.rows = 8,
-                            .cells = {{0, Cell(kC4, 1)},
-                                      {2, Cell(kOff)},
-                                      {4, Cell(0, 0, 0x30)},
-                                      {6, Fx(Effect::setVolume, 0x40)}},
-                            .instruments = {Fading()}}},
+        RuleCase{
+            .name = "WithoutEnvelopeAVolumeBringsTheNoteBack",
+            .module =
+                {.rows = 8,
+                 .cells = {{0, Cell(kC4, 1)}, {2, Cell(kOff)}, {4, Cell(0, 0, 0x30)}, {6, Fx(Effect::setVolume, 0x40)}},
+                 .instruments = {Fading()}}},
         RuleCase{.name = "WithoutEnvelopeAVolumeInTheSameCellKeepsItSounding",
                  .module = {.rows = 6,
                             .cells = {{0, Cell(kC4, 1)},
@@ -52,35 +49,41 @@ INSTANTIATE_TEST_SUITE_P(
                                       {7, Cell(0, 1, 0, Effect::keyOff, 0)}},
                             .instruments = {Sustained()}}},
         // libopenmpt glides up to the reloaded volume over most of the tick.
-        RuleCase{.name = "BesideAnInstrumentWithoutEnvelopeBringsTheVolumeBack",
-                 .module = {.rows = 4, .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kOff, 1)}}, .instruments = {Fading()}},
-                 .checks = {.tolerance = 0.04}},
+        RuleCase{
+            .name = "BesideAnInstrumentWithoutEnvelopeBringsTheVolumeBack",
+            .module = {.rows = 4, .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kOff, 1)}}, .instruments = {Fading()}},
+            .checks = {.tolerance = 0.04}},
         // Kxx releases on tick xx, K00 on the row tick, where the cell's
         // note is not played; never at or past the row's length.
-        RuleCase{.name = "KxxReleasesOnItsTick",
-                 .module = {.rows = 4, .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::keyOff, 3)}}, .instruments = {Fading()}}},
+        RuleCase{
+            .name = "KxxReleasesOnItsTick",
+            .module = {.rows = 4, .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::keyOff, 3)}}, .instruments = {Fading()}}},
         RuleCase{.name = "K00DropsTheNoteOfItsCell",
                  .module = {.rows = 6,
-                            .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC5, 0, 0, Effect::keyOff, 0)}, {4, Cell(kC4, 1, 0, Effect::keyOff, 0)}},
+                            .cells = {{0, Cell(kC4, 1)},
+                                      {2, Cell(kC5, 0, 0, Effect::keyOff, 0)},
+                                      {4, Cell(kC4, 1, 0, Effect::keyOff, 0)}},
                             .instruments = {Sustained()}}},
         RuleCase{.name = "KxxPastTheRowNeverReleases",
-                 .module = {.rows = 4, .speed = 3, .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::keyOff, 3)}},
+                 .module = {.rows = 4,
+                            .speed = 3,
+                            .cells = {{0, Cell(kC4, 1)}, {2, Fx(Effect::keyOff, 3)}},
                             .instruments = {Fading()}}},
         // A panning envelope held at its sustain point stays there after the
         // release; one released before it gets there runs on.
         RuleCase{.name = "PanningEnvelopeHeldAtItsSustainStaysThere",
                  .module = {.rows = 8,
                             .cells = {{0, Cell(kC4, 1)}, {3, Cell(kOff)}},
-                            .instruments = {WithPanningEnvelope(
-                                WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {1, 64}})),
-                                Envelope({{0, 32}, {4, 60}, {20, 4}}, 1))}},
+                            .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
+                                                                                   Envelope({{0, 64}, {1, 64}})),
+                                                                Envelope({{0, 32}, {4, 60}, {20, 4}}, 1))}},
                  .checks = {.pan = true}},
         RuleCase{.name = "PanningEnvelopeReleasedBeforeItsSustainRunsOn",
                  .module = {.rows = 8,
                             .cells = {{0, Cell(kC4, 1)}, {1, Cell(kOff)}},
-                            .instruments = {WithPanningEnvelope(
-                                WithVolumeEnvelope(Instrument(Square()), Envelope({{0, 64}, {1, 64}})),
-                                Envelope({{0, 32}, {12, 60}, {30, 4}}, 1))}},
+                            .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
+                                                                                   Envelope({{0, 64}, {1, 64}})),
+                                                                Envelope({{0, 32}, {12, 60}, {30, 4}}, 1))}},
                  .checks = {.pan = true}}),
     TestName);
 
@@ -89,9 +92,9 @@ TEST_P(InstrumentAlone, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
 
 // Instrument 1 decays by its envelope from the sample's full volume, centred;
 // instrument 2 has a half-loud wave at volume 32, panned left, no envelope.
-INSTANTIATE_TEST_SUITE_P(
-    Rules, InstrumentAlone,
-    testing::Values(RuleCase{.name = "ResetsThePlayingInstrumentAndTheNextNoteTakesTheNewOne",
+INSTANTIATE_TEST_SUITE_P(Rules, InstrumentAlone,
+                         testing::Values(RuleCase{
+                             .name = "ResetsThePlayingInstrumentAndTheNextNoteTakesTheNewOne",
                              .module = {.rows = 10,
                                         .cells = {{0, Cell(kC4, 1, 0x30)},
                                                   {2, Cell(0, 2)},
@@ -101,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   {8, Cell(kC4, 1)}},
                                         .instruments = {Decaying(), Instrument(Square(32, 0x20, 50))}},
                              .checks = {.pan = true}}),
-    TestName);
+                         TestName);
 
 class NoteDelay : public testing::TestWithParam<RuleCase> {};
 TEST_P(NoteDelay, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
@@ -160,10 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                             .instruments = {Fading()}},
                  .checks = {.pan = true}},
         // ED0 is no delay at all.
-        RuleCase{.name = "ZeroIsNoDelay",
-                 .module = {.rows = 4,
-                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kC4, 1, 0, Effect::extended, xm::SubCommand(ExtendedEffect::noteDelay, 0))}},
-                            .instruments = {Decaying()}}}),
+        RuleCase{
+            .name = "ZeroIsNoDelay",
+            .module = {.rows = 4,
+                       .cells = {{0, Cell(kC4, 1, 0x20)},
+                                 {2, Cell(kC4, 1, 0, Effect::extended, xm::SubCommand(ExtendedEffect::noteDelay, 0))}},
+                       .instruments = {Decaying()}}}),
     TestName);
 
 }  // namespace

@@ -108,15 +108,16 @@ namespace rules {
 using xm::Effect;
 using xm::ExtendedEffect;
 
-inline xmw::Cell Cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t effect = 0,
-                      uint8_t param = 0) {
+inline xmw::Cell Cell(uint8_t note, uint8_t instrument = 0, uint8_t volume = 0, uint8_t effect = 0, uint8_t param = 0) {
     return {note, instrument, volume, effect, param};
 }
 
 inline xmw::Cell Fx(uint8_t effect, uint8_t param, uint8_t volume = 0) { return {0, 0, volume, effect, param}; }
 
 // Exy, the extended command x with the value y.
-inline xmw::Cell Extended(uint8_t command, uint8_t value) { return Fx(Effect::extended, xm::SubCommand(command, value)); }
+inline xmw::Cell Extended(uint8_t command, uint8_t value) {
+    return Fx(Effect::extended, xm::SubCommand(command, value));
+}
 
 inline xmw::InstrumentDef WithFadeout(xmw::InstrumentDef instrument, uint16_t fadeout) {
     instrument.fadeout = fadeout;

@@ -153,15 +153,16 @@ bool Agree(const Level& ours, const Level& openmpt, const Checks& checks) {
 
 std::string CompareLevels(const std::vector<Level>& ours, const std::vector<Level>& openmpt, const Checks& checks) {
     bool agree = ours.size() == openmpt.size();
-    for (size_t i = 0; agree && i < ours.size(); ++i) agree = !Compared(i, checks) || Agree(ours[i], openmpt[i], checks);
+    for (size_t i = 0; agree && i < ours.size(); ++i)
+        agree = !Compared(i, checks) || Agree(ours[i], openmpt[i], checks);
     if (agree) return {};
     std::string table = "tick.window    ours: L     R     Hz    libopenmpt: L     R     Hz\n";
     char line[160];
     for (size_t i = 0; i < std::max(ours.size(), openmpt.size()); ++i) {
         Level a = i < ours.size() ? ours[i] : Level{-1, -1}, b = i < openmpt.size() ? openmpt[i] : Level{-1, -1};
         std::snprintf(line, sizeof line, "%4zu.%zu%s  %5.3f %5.3f %7.1f    %5.3f %5.3f %7.1f\n", i / kWindowsPerTick,
-                      i % kWindowsPerTick, !Compared(i, checks) || Agree(a, b, checks) ? "  " : " *", a.left, a.right, a.frequency, b.left,
-                      b.right, b.frequency);
+                      i % kWindowsPerTick, !Compared(i, checks) || Agree(a, b, checks) ? "  " : " *", a.left, a.right,
+                      a.frequency, b.left, b.right, b.frequency);
         table += line;
     }
     return table;

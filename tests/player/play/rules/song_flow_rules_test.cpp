@@ -48,25 +48,26 @@ TEST_P(PatternLoop, GoesWhereLibopenmptGoes) {
     EXPECT_EQ(ours.passFrames, openmpt.passFrames);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, PatternLoop,
-    testing::Values(
-        // After the loop of rows 2..4 the pattern ends without a break, and
-        // the next pattern starts at row 2.
-        FlowCase{.name = "StartRowCarriesIntoTheNextPattern",
-                 .module = TwoPatterns(8, {{0, Cell(kC4, 1)}, {2, Extended(ExtendedEffect::patternLoop, 0)}, {4, Extended(ExtendedEffect::patternLoop, 1)}})},
-        // A break clears nothing: the next pattern starts at the break's row.
-        FlowCase{.name = "BreakAfterTheLoopGoesToItsRow",
-                 .module = TwoPatterns(8,
-                                       {{0, Cell(kC4, 1)},
-                                        {2, Extended(ExtendedEffect::patternLoop, 0)},
-                                        {4, Extended(ExtendedEffect::patternLoop, 1)},
-                                        {6, Fx(Effect::patternBreak, 0x05)}})},
-        // A loop start without a jump back carries nothing.
-        FlowCase{.name = "LoopStartAloneCarriesNothing",
-                 .module = TwoPatterns(8, {{0, Cell(kC4, 1)}, {3, Extended(ExtendedEffect::patternLoop, 0)}})}),
-    [](const testing::TestParamInfo<FlowCase>& info) {
-        return (info.param.pending ? "DISABLED_" : "") + info.param.name;
-    });
+INSTANTIATE_TEST_SUITE_P(Rules, PatternLoop,
+                         testing::Values(
+                             // After the loop of rows 2..4 the pattern ends without a break, and
+                             // the next pattern starts at row 2.
+                             FlowCase{.name = "StartRowCarriesIntoTheNextPattern",
+                                      .module = TwoPatterns(8, {{0, Cell(kC4, 1)},
+                                                                {2, Extended(ExtendedEffect::patternLoop, 0)},
+                                                                {4, Extended(ExtendedEffect::patternLoop, 1)}})},
+                             // A break clears nothing: the next pattern starts at the break's row.
+                             FlowCase{.name = "BreakAfterTheLoopGoesToItsRow",
+                                      .module = TwoPatterns(8, {{0, Cell(kC4, 1)},
+                                                                {2, Extended(ExtendedEffect::patternLoop, 0)},
+                                                                {4, Extended(ExtendedEffect::patternLoop, 1)},
+                                                                {6, Fx(Effect::patternBreak, 0x05)}})},
+                             // A loop start without a jump back carries nothing.
+                             FlowCase{.name = "LoopStartAloneCarriesNothing",
+                                      .module = TwoPatterns(8, {{0, Cell(kC4, 1)},
+                                                                {3, Extended(ExtendedEffect::patternLoop, 0)}})}),
+                         [](const testing::TestParamInfo<FlowCase>& info) {
+                             return (info.param.pending ? "DISABLED_" : "") + info.param.name;
+                         });
 
 }  // namespace
