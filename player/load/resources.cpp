@@ -14,11 +14,17 @@ Resource::Resource(const char* blobType, const char* blobName, const uint8_t* by
     firstResource = this;
 }
 
-const Resource* FindResource(const char* type, const char* name) {
+const Resource* FindRegisteredResource(const char* type, const char* name) {
     if (type == nullptr || name == nullptr) return nullptr;
     for (const Resource* r = firstResource; r != nullptr; r = r->next)
         if (std::strcmp(r->type, type) == 0 && std::strcmp(r->name, name) == 0) return r;
     return nullptr;
 }
+
+#ifndef _WIN32
+// Here the registry is all the program's resources; Windows adds its own
+// (resources_win32.cpp).
+const Resource* FindResource(const char* type, const char* name) { return FindRegisteredResource(type, name); }
+#endif
 
 }  // namespace modplayer

@@ -19,7 +19,11 @@ struct Resource {
     Resource(const char* type, const char* name, const uint8_t* data, uint32_t size);
 };
 
-// The blob registered under exactly this type and name, or null.
+// The program's resource of exactly this type and name, or null: a blob
+// registered as above, or on Windows one of the executable's own resources.
 const Resource* FindResource(const char* type, const char* name);
+
+// Only the blobs registered as above (resources.cpp).
+const Resource* FindRegisteredResource(const char* type, const char* name);
 
 }  // namespace modplayer

@@ -20,9 +20,6 @@ namespace modplayer {
 
 namespace {
 
-// Constant-initialised, so it is valid before any registering constructor runs.
-const Resource* firstResource = nullptr;
-
 // Lookups are few (a module, the demo's assets): each system resource found
 // gets a record of its own, registered like the others and so found again
 // by the next lookup of the same type and name.
@@ -46,22 +43,11 @@ const char* SystemType(const char* type) {
     return type;
 }
 
-const Resource* Registered(const char* type, const char* name) {
-    for (const Resource* r = firstResource; r != nullptr; r = r->next)
-        if (std::strcmp(r->type, type) == 0 && std::strcmp(r->name, name) == 0) return r;
-    return nullptr;
-}
-
 }  // namespace
-
-Resource::Resource(const char* blobType, const char* blobName, const uint8_t* bytes, uint32_t byteCount)
-    : type(blobType), name(blobName), data(bytes), size(byteCount), next(firstResource) {
-    firstResource = this;
-}
 
 const Resource* FindResource(const char* type, const char* name) {
     if (type == nullptr || name == nullptr) return nullptr;
-    if (const Resource* registered = Registered(type, name)) return registered;
+    if (const Resource* registered = FindRegisteredResource(type, name)) return registered;
     if (std::strlen(type) >= kNameBytes || std::strlen(name) >= kNameBytes) return nullptr;
     HRSRC found = FindResourceA(nullptr, name, SystemType(type));
     if (found == nullptr) return nullptr;
