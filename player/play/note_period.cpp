@@ -29,16 +29,21 @@ int64_t PlainAmigaPeriod(int32_t note) {
     return static_cast<int64_t>(std::nearbyint(13.375 * power));
 }
 
+// Finetune moves a note in sixteenths of a semitone, rounded down: 7 is
+// none, -33 is five sixteenths down (the fixture FinetuneStepsInSixteenths).
+int32_t RoundedFinetune(int32_t finetune) { return (finetune >> 3) * 8; }
+
 }  // namespace
 
 int32_t NotePeriod(int32_t realNote, int32_t finetune) {
     if (!(song.flags & xm::kLinearFrequencies)) return AmigaPeriod(realNote, finetune);
-    return 7680 - 64 * realNote - finetune / 2;
+    return 7680 - 64 * realNote - RoundedFinetune(finetune) / 2;
 }
 
 // Finetune moves the period part of the way toward the neighbouring note in
 // its own direction: 127 almost a semitone up, -128 a full semitone down.
-int32_t AmigaPeriod(int32_t realNote, int32_t finetune) {
+int32_t AmigaPeriod(int32_t realNote, int32_t wideFinetune) {
+    const int32_t finetune = RoundedFinetune(wideFinetune);
     const int32_t note = std::clamp(realNote, kLowestNote, kHighestNote);
     const int32_t neighbour = finetune >= 0 ? note + 1 : note - 1;
     const int64_t period = PlainAmigaPeriod(note);
@@ -47,7 +52,7 @@ int32_t AmigaPeriod(int32_t realNote, int32_t finetune) {
 }
 
 int32_t NearestNote(int32_t period, int32_t finetune) {
-    const int64_t units = int64_t{7680} - finetune / 2 - period;
+    const int64_t units = int64_t{7680} - RoundedFinetune(finetune) / 2 - period;
     return static_cast<int32_t>(std::min<int64_t>(units < 0 ? 0 : (units + 31) / 64, kHighestNote));
 }
 

@@ -15,10 +15,28 @@ constexpr uint32_t kOutputRate = 48000;
 constexpr uint32_t kLowestFrequency = 40;   // for periods at or below 0
 constexpr uint32_t kAmigaClock = 14317456;  // 8363 Hz x period 1712
 
-// The single-precision value nearest to 1/768, one linear period unit in
-// octaves; like the twelfth of the Amiga periods, the frequencies this player
-// must match were computed with it.
-constexpr double kPeriodUnit = 0.001302083372138440608978271484375;
+// Linear frequencies come from one octave of a table, entry i holding the
+// frequency of period i of the top octave in 1/64 Hz; the lower octaves shift
+// it right. Frequencies are kept in 1/16 Hz and the shift drops the bits
+// below. Rounding to whole hertz instead detunes two voices of one note by up
+// to 0.1 Hz, which beats audibly within seconds (the fixture
+// HeldNote.KeepsTheFractionOfItsFrequency).
+constexpr uint32_t kFrequencyFraction = 16;
+constexpr int32_t kOctavePeriods = 768;
+
+struct LinearOctave {
+    uint32_t frequencies[kOctavePeriods];
+};
+
+LinearOctave MakeLinearOctave() {
+    LinearOctave octave{};
+    for (int32_t i = 0; i < kOctavePeriods; ++i)
+        octave.frequencies[i] = static_cast<uint32_t>(
+            std::nearbyint(535232.0 * std::exp2(-i / double(kOctavePeriods))));
+    return octave;
+}
+
+const LinearOctave kLinearOctave = MakeLinearOctave();
 
 // A quarter sine wave, entry i = 64 x sin(pi x i / 128) rounded.
 constexpr int32_t kAutoVibratoSine[65] = {0,  2,  3,  5,  6,  8,  9,  11, 12, 14, 16, 17, 19, 20, 22, 23, 24,
@@ -137,24 +155,25 @@ void UpdatePanning(const Channel& channel, const Instrument& instrument, Voice& 
     SetTargets(voice);
 }
 
-uint32_t LinearFrequency(int64_t period) {
-    const int64_t units = 4608 - period;
-    const double frequency = std::nearbyint(8363.0 * std::exp2(static_cast<double>(units) * kPeriodUnit));
-    return static_cast<uint32_t>(std::clamp(frequency, 0.0, 4294967295.0));
+// In 1/16 Hz, for a period above 0.
+uint64_t LinearFrequency(int64_t period) {
+    const uint64_t entry = uint64_t{kLinearOctave.frequencies[period % kOctavePeriods]} << 4;
+    return entry >> std::min<int64_t>(period / kOctavePeriods, 63);
 }
 
-// The offset is part of the period in both frequency modes.
-uint32_t Frequency(const Channel& channel) {
+// In 1/16 Hz; the offset is part of the period in both frequency modes.
+uint64_t Frequency(const Channel& channel) {
     const int64_t period = static_cast<int64_t>(channel.period) + channel.periodOffset;
-    if (period <= 0) return kLowestFrequency;
+    if (period <= 0) return kLowestFrequency * kFrequencyFraction;
     if (song.flags & xm::kLinearFrequencies) return LinearFrequency(period);
-    return static_cast<uint32_t>(kAmigaClock / static_cast<uint64_t>(period));
+    return uint64_t{kAmigaClock} * kFrequencyFraction / static_cast<uint64_t>(period);
 }
 
 void UpdatePitch(const Channel& channel, Voice& voice) {
-    const uint32_t frequency = Frequency(channel);
-    voice.stepWhole = frequency / kOutputRate;
-    voice.stepFraction = static_cast<uint32_t>((static_cast<uint64_t>(frequency % kOutputRate) << 32) / kOutputRate);
+    const uint64_t frequency = Frequency(channel);
+    constexpr uint64_t kRate = uint64_t{kOutputRate} * kFrequencyFraction;
+    voice.stepWhole = static_cast<uint32_t>(std::min<uint64_t>(frequency / kRate, UINT32_MAX));
+    voice.stepFraction = static_cast<uint32_t>(((frequency % kRate) << 32) / kRate);
 }
 
 }  // namespace

@@ -49,12 +49,7 @@ struct KnownDifference {
     const char* reason;
 };
 
-const std::vector<KnownDifference> kKnownDifferences = {
-    {"frozen_mainzik_2p", Check::Pitch,
-     "an auto-vibrato instrument and some 3000 portamento cells; the spectra part from 4 s on"},
-    {"heroes07", Check::Pitch, "tone portamento in Amiga mode; the spectra part in a few windows"},
-    {"intro", Check::Pitch, "no pitch effects; the spectra part from 6 s on, cause not traced yet"},
-};
+const std::vector<KnownDifference> kKnownDifferences = {};
 
 const KnownDifference* FindKnownDifference(const std::string& module, Check check) {
     for (const KnownDifference& difference : kKnownDifferences)

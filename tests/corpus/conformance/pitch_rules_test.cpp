@@ -59,19 +59,21 @@ struct PitchCase {
     AutoVibrato autoVibrato = {};
     std::vector<RowCell> silentChannel = {};  // channel 1, for effects that act on the song
     Reference reference = Reference::libopenmpt;
+    int8_t finetune = 0;  // the sample's
 };
 
 void PrintTo(const PitchCase& c, std::ostream* out) { *out << c.name; }
 
 // One cycle of a sine in 16 frames: C-4 sounds at about 523 Hz, so every
 // tick holds enough cycles to measure.
-xmw::SampleDef SineSample() {
+xmw::SampleDef SineSample(int8_t finetune = 0) {
     std::vector<int8_t> frames;
     for (int i = 0; i < 16; ++i) frames.push_back(int8_t(std::lround(120 * std::sin(2 * M_PI * i / 16))));
     xmw::SampleDef sample;
     sample.data = xmw::Delta8(frames);
     sample.loopLengthBytes = 16;
     sample.type = 1;
+    sample.finetune = finetune;
     return sample;
 }
 
@@ -95,7 +97,7 @@ std::vector<uint8_t> FixtureModule(const PitchCase& c) {
     for (const RowCell& rc : c.silentChannel) pattern.at(rc.row, 1, 2) = rc.cell;
     module.patterns.push_back(pattern);
     xmw::InstrumentDef instrument;
-    instrument.samples.push_back(SineSample());
+    instrument.samples.push_back(SineSample(c.finetune));
     instrument.vibratoType = c.autoVibrato.type;
     instrument.vibratoSweep = c.autoVibrato.sweep;
     instrument.vibratoDepth = c.autoVibrato.depth;
@@ -255,6 +257,26 @@ const PitchCase kCases[] = {
     {"TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote",
      true,
      {{0, Note(C4, kExtended, 0x50)}, {1, {C5, 0, kVolTonePorta | 0x2}}, {2, Fx(kTonePorta, 0)}}},
+    // A sample's finetune counts in whole sixteenths of a semitone, rounded
+    // down: -33 tunes five sixteenths down.
+    {"FinetuneStepsInSixteenths",
+     true,
+     {{0, Note(C5)}, {1, Fx(kArpeggio, 0x37)}},
+     6,
+     Frequencies::linear,
+     {},
+     {},
+     Reference::libopenmpt,
+     -33},
+    {"FinetuneStepsInSixteenthsAtItsTop",
+     true,
+     {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x08}}, {2, Fx(kTonePorta, 0)}},
+     6,
+     Frequencies::linear,
+     {},
+     {},
+     Reference::libopenmpt,
+     127},
     // Arpeggio.
     {"ArpeggioCountsDownFromTheSpeed", true, {{0, Note(C5, kArpeggio, 0x37)}, {1, Fx(kArpeggio, 0x37)}}},
     {"ArpeggioEndsWithItsRow",
@@ -327,6 +349,32 @@ const PitchCase kCases[] = {
     {"SquareAutoVibratoInAmigaMode", true, {{0, Note(C5)}}, 6, Frequencies::amiga, {1, 0, 12, 20}},
     {"AutoVibratoSweep", true, {{0, Note(C5)}, {3, Note(C5)}}, 6, Frequencies::linear, {0, 10, 15, 16}},
 };
+
+// The mean frequency of a rendered sine over all its cycles.
+double MeanFrequency(const std::vector<int16_t>& mid) {
+    std::vector<double> crossings;
+    for (size_t i = 1; i < mid.size(); ++i)
+        if (mid[i - 1] < 0 && mid[i] >= 0)
+            crossings.push_back(double(i - 1) + double(-mid[i - 1]) / (mid[i] - mid[i - 1]));
+    if (crossings.size() < 2) return 0;
+    return double(crossings.size() - 1) * kSampleRate / (crossings.back() - crossings.front());
+}
+
+// Two voices of one note a fraction of a hertz apart beat audibly within
+// seconds, so the frequency of a held note keeps its fraction: C-3 plays the
+// sine sample at 4181.5 frames a second, not 4181 or 4182.
+TEST(HeldNote, KeepsTheFractionOfItsFrequency) {
+    constexpr uint8_t C3 = 37;
+    PitchCase held = {"HeldNote", true, {{0, Note(C3)}, {63, Vol(0)}}, 15};
+    const std::vector<uint8_t> module = FixtureModule(held);
+    const uint64_t frames = 64ull * held.speed * kTickFrames;
+    const RenderSpan span = {frames, false, frames};
+    const Rendering ours = RenderWithPlayer(module, span);
+    const Rendering theirs = RenderWithOpenmpt(module, span);
+    ASSERT_TRUE(ours.loaded && theirs.loaded);
+    EXPECT_NEAR(MeanFrequency(ours.mid), MeanFrequency(theirs.mid), 0.002);
+    EXPECT_NEAR(MeanFrequency(theirs.mid), 4181.5 / 16, 0.002);
+}
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PitchRule, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<PitchCase>& info) {

@@ -77,19 +77,20 @@ TEST_P(NotePeriodTest, MatchesTheTables) {
 
 INSTANTIATE_TEST_SUITE_P(Periods, NotePeriodTest,
                          ::testing::Values(
-                             // Linear: 64 units a semitone, half the finetune truncated toward zero.
+                             // Linear: 64 units a semitone; finetune in sixteenths of a semitone, rounded down.
                              PeriodCase{true, 0, 0, 7680}, PeriodCase{true, 48, 0, 4608}, PeriodCase{true, 95, 0, 1600},
-                             PeriodCase{true, -10, 0, 8320}, PeriodCase{true, 48, -3, 4609},
-                             PeriodCase{true, 48, 3, 4607}, PeriodCase{true, 48, 127, 4545},
+                             PeriodCase{true, -10, 0, 8320}, PeriodCase{true, 48, -3, 4612},
+                             PeriodCase{true, 48, 3, 4608}, PeriodCase{true, 48, 127, 4548},
                              PeriodCase{true, 48, -128, 4672},
                              // Amiga, without finetune: the single-precision twelfth shows at note 2.
                              PeriodCase{false, 0, 0, 27392}, PeriodCase{false, 2, 0, 24404},
                              PeriodCase{false, 12, 0, 13696}, PeriodCase{false, 48, 0, 1712},
                              PeriodCase{false, 95, 0, 113}, PeriodCase{false, 96, 0, 107}, PeriodCase{false, 270, 0, 0},
-                             // Amiga finetune: 127/128 of the way up, -128 exactly one note down.
-                             PeriodCase{false, 0, 127, 25868}, PeriodCase{false, 0, -128, 29021},
-                             PeriodCase{false, 48, 127, 1617}, PeriodCase{false, 48, -128, 1814},
-                             PeriodCase{false, 48, 64, 1664}, PeriodCase{false, 48, -1, 1712},
+                             // Amiga finetune, rounded down to sixteenths: 127 is 120/128 of the way up,
+                             // -1 is 8/128 of the way down, -128 exactly one note down.
+                             PeriodCase{false, 0, 127, 25952}, PeriodCase{false, 0, -128, 29021},
+                             PeriodCase{false, 48, 127, 1622}, PeriodCase{false, 48, -128, 1814},
+                             PeriodCase{false, 48, 64, 1664}, PeriodCase{false, 48, -1, 1718},
                              PeriodCase{false, 95, 127, 108}, PeriodCase{false, -128, -128, 47173314}));
 
 TEST_F(VoiceTest, FarNotesGiveBoundedPeriods) {
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The offset is part of the period in both modes.
                       PitchCase{true, 4608, -768, 0, 1496617145},  // 16726 Hz
                       PitchCase{true, 3840, 768, 0, kStep8363},    // period 3840 alone is 16726 Hz
-                      PitchCase{false, 856, 0, 0, 1496617145}, PitchCase{false, 1712, 1712, 0, 374109547},
+                      PitchCase{false, 856, 0, 0, 1496617145}, PitchCase{false, 1712, 1712, 0, 374154286},
                       PitchCase{true, 1, 0, 11, 603890297},  // 534749 Hz
                       // Nothing at or below period 0 plays faster than 40 Hz.
                       PitchCase{true, 0, 0, 0, kStep40}, PitchCase{true, 10, -10, 0, kStep40},
