@@ -288,20 +288,14 @@ void PanningSlideTick(const EffectContext& c) {
 // column holds something; when it reaches y the note restarts (tests: Retrig).
 
 // New volume after a multi retrig with volume code 1..15 (0 and 8 keep it).
+// Codes 1..5 take 1, 2, 4, 8 or 16 away and 9..13 add as much; the others
+// scale the volume.
 int64_t RetrigVolume(uint8_t code, int64_t volume) {
+    if (code >= 1 && code <= 5) return volume - (1 << (code - 1));
+    if (code >= 9 && code <= 13) return volume + (1 << (code - 9));
     switch (code) {
-        case 1: return volume - 1;
-        case 2: return volume - 2;
-        case 3: return volume - 4;
-        case 4: return volume - 8;
-        case 5: return volume - 16;
         case 6: return (volume >> 1) + (volume >> 3);
         case 7: return volume >> 1;
-        case 9: return volume + 1;
-        case 10: return volume + 2;
-        case 11: return volume + 4;
-        case 12: return volume + 8;
-        case 13: return volume + 16;
         case 14: return (volume >> 1) + volume;
         case 15: return 2 * volume;
         default: return volume;

@@ -23,7 +23,8 @@ struct EnvelopeShape {
     int32_t loopEnd;
 };
 
-// The channel's running state of one envelope.
+// The channel's running state of one envelope. Its fields refer to the
+// channel's own, so a cursor passed as const still moves the channel's state.
 struct EnvelopeCursor {
     int32_t& tick;
     int32_t& point;
@@ -89,7 +90,7 @@ int32_t SegmentSlope(const EnvelopePoint& from, const EnvelopePoint& to) {
 // The cursor has reached its point; at the loop's end it goes back to the
 // loop's start unless `loops` is false. Returns false when the envelope stops
 // here for this tick (its end, or a sustain point while the key is held).
-bool PassPoint(const EnvelopeShape& shape, EnvelopeCursor& cursor, bool keyOff, bool loops) {
+bool PassPoint(const EnvelopeShape& shape, const EnvelopeCursor& cursor, bool keyOff, bool loops) {
     if (loops && cursor.point == shape.loopEnd) {
         cursor.point = shape.loopStart;
         cursor.tick = shape.points[shape.loopStart].time;
@@ -107,7 +108,7 @@ bool PassPoint(const EnvelopeShape& shape, EnvelopeCursor& cursor, bool keyOff, 
     return true;
 }
 
-void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff, bool loops = true) {
+void Advance(const EnvelopeShape& shape, const EnvelopeCursor& cursor, bool keyOff, bool loops = true) {
     if (cursor.done) return;
     const int32_t i = cursor.point;
     const bool reached = i >= 0 && i < shape.count && cursor.tick == shape.points[i].time;
@@ -126,7 +127,7 @@ void Advance(const EnvelopeShape& shape, EnvelopeCursor cursor, bool keyOff, boo
 // back: it goes on past it) and the next tick moves on from the position
 // (tests: EnvelopePosition LandingOnAPointReachesIt, ...OnTheLoopEndGoesPastIt). Past the last point the envelope is
 // finished at the last level; before the first point's tick it starts at the first point.
-void Seek(const EnvelopeShape& shape, EnvelopeCursor cursor, int32_t position, bool keyOff) {
+void Seek(const EnvelopeShape& shape, const EnvelopeCursor& cursor, int32_t position, bool keyOff) {
     if (shape.count == 0) return;
     int32_t next = 0;
     while (next < shape.count - 1 && position > shape.points[next].time) ++next;

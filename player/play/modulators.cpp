@@ -11,43 +11,6 @@ namespace modplayer {
 const uint8_t kHalfSineTable[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212, 224, 235, 244, 250, 253,
                                     255, 253, 250, 244, 235, 224, 212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
 
-const uint8_t kSineTable[32] = {0,   12,  25,  37,  49,  60,  71,  81, 90, 98, 106, 112, 117, 122, 125, 126,
-                                127, 126, 125, 122, 117, 112, 106, 98, 90, 81, 71,  60,  49,  37,  25,  12};
-
-namespace {
-
-// The oscillator shapes over the positions 0..63, each -127..127.
-
-int32_t SineShape(int32_t position) {
-    const int32_t value = kSineTable[position & 31];
-    return (position & 32) ? -value : value;
-}
-
-// A sawtooth falling in equal steps from 127 at position 0 to -127 at
-// position 63: 127 - 254 x p / 63, truncated.
-int32_t RampShape(int32_t position) { return 127 - 254 * position / 63; }
-
-int32_t SquareShape(int32_t position) { return position < 32 ? 127 : -127; }
-
-int32_t Shape(uint8_t waveform, int32_t position) {
-    switch (waveform & 3) {
-        case 0: return SineShape(position);
-        case 1: return RampShape(position);
-        default: return SquareShape(position);
-    }
-}
-
-}  // namespace
-
-// The offset belongs to the position before the advance, so a freshly reset
-// sine oscillator starts at 0. The shift rounds toward minus infinity.
-int32_t OscillatorStep(uint8_t& position, uint8_t speed, int8_t depth, uint8_t waveform) {
-    const int32_t current = position & 63;
-    const int32_t offset = (Shape(waveform, current) * depth) >> 5;
-    position = static_cast<uint8_t>((current + speed) & 63);
-    return offset;
-}
-
 // The vibrato's period offset at a position of its 64-position cycle: the
 // shape (0..255) times the depth over 32, added to the period in the first
 // half of the cycle (the pitch goes down first) and taken off in the second.

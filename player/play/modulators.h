@@ -1,5 +1,5 @@
 // The modulators the volume column and the effect column share: vibrato,
-// tremolo, tone portamento and tremor, and the oscillator behind the first two.
+// tremolo, tone portamento and tremor.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,8 @@
 
 namespace modplayer {
 
-extern const uint8_t kSineTable[32];
 // Half a sine cycle, 0 up to 255 and back: the tremolo's shape.
 extern const uint8_t kHalfSineTable[32];
-
-// Offset for the current position (-127..127 shape times depth, >> 5), then
-// advances the position by `speed` modulo 64.
-int32_t OscillatorStep(uint8_t& position, uint8_t speed, int8_t depth, uint8_t waveform);
 
 // Period offset of the vibrato at `position` (0..63) of its cycle, for a
 // depth of 0..15 and the waveform of the vibrato control.

@@ -21,17 +21,20 @@ namespace {
 constexpr int32_t kOrderListEnded = -2;
 
 // What a channel plays when its instrument number names nothing: every note
-// maps to the empty sample, no envelope is on.
-const Instrument kNoInstrument{};
+// maps to the empty sample, no envelope is on. It is never written; it is not
+// const so that its zero bytes are kept out of the library's read-only data.
+Instrument noInstrument{};
 
 // A pattern to stand in for an order entry that names no pattern slot; the
 // loader makes one for every number the order list uses, so it is never met.
 const Pattern kNoPattern{1, 0, nullptr};
 
-const Pattern& CurrentPattern() {
-    const uint8_t number = song.orderTable[song.order];
+const Pattern& PatternAt(int32_t order) {
+    const uint8_t number = song.orderTable[order];
     return number < song.patternCount ? song.patterns[number] : kNoPattern;
 }
+
+const Pattern& CurrentPattern() { return PatternAt(song.order); }
 
 const NoteCell* RowCells(const Pattern& pattern) {
     if (pattern.cells == nullptr) return nullptr;
@@ -56,8 +59,7 @@ void TakeJumpRequest() {
 }
 
 bool RowInPattern(int32_t order, int32_t row) {
-    const uint8_t number = song.orderTable[order];
-    const Pattern& pattern = number < song.patternCount ? song.patterns[number] : kNoPattern;
+    const Pattern& pattern = PatternAt(order);
     // A pattern without cells reads nothing, whatever its row.
     return pattern.cells == nullptr || (row >= 0 && row < pattern.rowCount);
 }
@@ -315,7 +317,7 @@ int32_t ValidOrder(int32_t order) { return order < song.songLength ? order : 0; 
 
 const Instrument& ChannelInstrument(const Channel& channel) {
     const uint32_t count = song.instrumentCount & 0xFF;
-    if (song.instruments == nullptr || channel.instrumentIndex >= count) return kNoInstrument;
+    if (song.instruments == nullptr || channel.instrumentIndex >= count) return noInstrument;
     return song.instruments[channel.instrumentIndex];
 }
 

@@ -297,57 +297,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, VibratoOffsetTest,
                                            VibratoCase{1, 63, -3}, VibratoCase{2, 0, 119}, VibratoCase{2, 32, -119},
                                            VibratoCase{3, 31, 119}, VibratoCase{3, 63, -119}));
 
-struct StepCase {
-    uint8_t position;
-    uint8_t speed;
-    int8_t depth;
-    uint8_t waveform;
-    int32_t offset;
-    uint8_t nextPosition;
-};
-
-void PrintTo(const StepCase& c, std::ostream* os) {
-    *os << "position " << int{c.position} << " speed " << int{c.speed} << " depth " << int{c.depth} << " waveform "
-        << int{c.waveform};
-}
-
-class OscillatorStepTest : public ::testing::TestWithParam<StepCase> {};
-
-TEST_P(OscillatorStepTest, OffsetOfTheCurrentPositionThenAdvance) {
-    const StepCase& c = GetParam();
-    uint8_t position = c.position;
-    EXPECT_EQ(OscillatorStep(position, c.speed, c.depth, c.waveform), c.offset);
-    EXPECT_EQ(position, c.nextPosition);
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, OscillatorStepTest,
-                         ::testing::Values(StepCase{0, 4, 8, 0, 0, 4}, StepCase{16, 0, 8, 0, 31, 16},
-                                           StepCase{36, 4, 8, 0, -13, 40},  // rounds toward minus infinity
-                                           StepCase{60, 8, 8, 0, -13, 4},   // wraps at 64
-                                           StepCase{31, 1, 15, 3, 59, 32}, StepCase{32, 1, 15, 3, -60, 33},
-                                           StepCase{0, 1, 15, 1, 59, 1}, StepCase{63, 1, 15, 1, -60, 0},
-                                           StepCase{16, 0, -8, 0, -32, 16},  // a negative depth turns the wave over
-                                           StepCase{200, 1, 8, 0, 22, 9}));  // a stray position is taken modulo 64
-
-TEST(Oscillator, RampFallsOverTheWholeCycle) {
-    int32_t previous = 128;
-    for (uint8_t p = 0; p < 64; ++p) {
-        uint8_t position = p;
-        const int32_t shape = OscillatorStep(position, 0, 32, 1);  // depth 32: the shape itself
-        EXPECT_LE(shape, previous) << "position " << int{p};
-        EXPECT_GE(shape, -127);
-        previous = shape;
-    }
-    EXPECT_EQ(previous, -127);
-}
-
-TEST(Oscillator, SineTableIsAHalfSine) {
-    EXPECT_EQ(kSineTable[0], 0);
-    EXPECT_EQ(kSineTable[8], 90);
-    EXPECT_EQ(kSineTable[16], 127);
-    for (int i = 1; i < 16; ++i) EXPECT_EQ(kSineTable[i], kSineTable[32 - i]);
-}
-
 // --- Tone portamento ---
 
 struct PortaCase {
