@@ -11,6 +11,7 @@
 #include "envelope_match.h"
 #include "openmpt_render.h"
 #include "player_render.h"
+#include "report_main.h"
 #include "position_match.h"
 #include "xmp_render.h"
 
@@ -64,19 +65,4 @@ static void ReportPieces(const std::vector<uint8_t>& bytes) {
     }
 }
 
-int main(int argc, char** argv) {
-    std::string corpusDir = MODPLAYER_CORPUS_DIR;
-    std::printf("libopenmpt %s, libxmp %s\n", OpenmptVersion().c_str(), XmpVersion().c_str());
-    for (const CorpusModule& module : CorpusModules()) {
-        if (argc > 1 && std::strcmp(argv[1], module.name) != 0) continue;
-        std::vector<uint8_t> bytes = ReadModuleFile(corpusDir + "/" + module.relativePath);
-        if (bytes.empty()) {
-            std::printf("%-18s missing\n", module.name);
-            continue;
-        }
-        if (argc > 1)
-            ReportPieces(bytes);
-        else
-            ReportModule(module, bytes);
-    }
-}
+int main(int argc, char** argv) { return RunCorpusReport(argc, argv, ReportModule, ReportPieces); }

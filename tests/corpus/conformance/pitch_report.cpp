@@ -13,6 +13,7 @@
 #include "openmpt_render.h"
 #include "pitch_match.h"
 #include "player_render.h"
+#include "report_main.h"
 #include "xmp_render.h"
 
 using namespace reference;
@@ -54,19 +55,4 @@ static void ReportPieces(const std::vector<uint8_t>& bytes) {
                     PieceMean(xmpWindows, first));
 }
 
-int main(int argc, char** argv) {
-    std::string corpusDir = MODPLAYER_CORPUS_DIR;
-    std::printf("libopenmpt %s, libxmp %s\n", OpenmptVersion().c_str(), XmpVersion().c_str());
-    for (const CorpusModule& module : CorpusModules()) {
-        if (argc > 1 && std::strcmp(argv[1], module.name) != 0) continue;
-        std::vector<uint8_t> bytes = ReadModuleFile(corpusDir + "/" + module.relativePath);
-        if (bytes.empty()) {
-            std::printf("%-18s missing\n", module.name);
-            continue;
-        }
-        if (argc > 1)
-            ReportPieces(bytes);
-        else
-            ReportModule(module, bytes);
-    }
-}
+int main(int argc, char** argv) { return RunCorpusReport(argc, argv, ReportModule, ReportPieces); }
