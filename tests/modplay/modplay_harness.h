@@ -110,10 +110,12 @@ inline xmw::ModuleDef SongOfOrders(int orders, uint16_t rows, uint16_t ticks, ui
 }
 
 // A tmux server of the test's own, with one window of 160 x 12 running
-// `command` under sh. Its environment has SDL's dummy audio driver.
+// `command` under sh. Its environment has SDL's dummy audio driver. Each
+// server has a socket name of its own: a new server on the name of one just
+// killed can meet it still exiting ("server exited unexpectedly").
 class Tmux {
 public:
-    explicit Tmux(const std::string& command) : socket_("modplay_test_" + std::to_string(getpid())) {
+    explicit Tmux(const std::string& command) : socket_(NewSocketName()) {
         Call("kill-server 2>/dev/null");
         Call("new-session -d -x 160 -y 12 " +
              Quote("export SDL_AUDIODRIVER=dummy MODPLAY=" + Quote(Executable()) + " PS1='$ '; " + command));
@@ -161,6 +163,11 @@ public:
     }
 
 private:
+    static std::string NewSocketName() {
+        static int made = 0;
+        return "modplay_test_" + std::to_string(getpid()) + "_" + std::to_string(made++);
+    }
+
     void Call(const std::string& arguments) const {
         const std::string command = "env -u TMUX tmux -L " + socket_ + " " + arguments;
         if (std::system(command.c_str()) != 0 && arguments.rfind("kill-server", 0) != 0)
