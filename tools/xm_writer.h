@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/xm_format.h"
@@ -47,6 +48,19 @@ struct EnvelopeDef {
     uint8_t sustain = 0, loopStart = 0, loopEnd = 0;
     uint8_t flags = 0;  // xm::EnvelopeFlag bits
 };
+
+// An envelope that is on, through `points`, held at point `sustain` when one
+// is given.
+inline EnvelopeDef Envelope(std::vector<std::pair<uint16_t, uint16_t>> points, int sustain = -1) {
+    EnvelopeDef envelope;
+    envelope.points = std::move(points);
+    envelope.flags = xm::envelopeOn;
+    if (sustain >= 0) {
+        envelope.flags |= xm::envelopeSustain;
+        envelope.sustain = static_cast<uint8_t>(sustain);
+    }
+    return envelope;
+}
 
 struct SampleDef {
     std::vector<uint8_t> data;            // the bytes stored in the file

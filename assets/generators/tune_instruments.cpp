@@ -166,16 +166,7 @@ std::vector<int8_t> LeadSample() {
     return Normalize8(out, 120);
 }
 
-xmw::EnvelopeDef Envelope(std::vector<std::pair<uint16_t, uint16_t>> points, int sustainPoint = -1) {
-    xmw::EnvelopeDef envelope;
-    envelope.points = std::move(points);
-    envelope.flags = 1;
-    if (sustainPoint >= 0) {
-        envelope.flags |= 2;
-        envelope.sustain = static_cast<uint8_t>(sustainPoint);
-    }
-    return envelope;
-}
+using xmw::Envelope;
 
 struct SampleSetup {
     uint8_t volume;

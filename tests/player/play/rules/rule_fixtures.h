@@ -19,19 +19,6 @@ constexpr uint8_t kC4 = 49;
 constexpr uint8_t kC5 = 61;
 constexpr uint8_t kOff = xm::kKeyOffNote;
 
-// A looping square wave of 64 frames: the same loudness at any position.
-inline xmw::SampleDef Square(uint8_t volume = 64, uint8_t panning = 128, int8_t amplitude = 100) {
-    std::vector<int8_t> wave(64);
-    for (int i = 0; i < 64; ++i) wave[i] = static_cast<int8_t>(i < 32 ? amplitude : -amplitude);
-    xmw::SampleDef sample;
-    sample.data = xmw::Delta8(wave);
-    sample.loopLengthBytes = 64;
-    sample.type = 1;
-    sample.volume = volume;
-    sample.panning = panning;
-    return sample;
-}
-
 // A square wave that plays once, `frames` long, with no loop: at C-4 a
 // burst of 200 frames fills half a tick, so a restart shows in the first
 // window of its tick and the last window stays quiet. It ends on silent
@@ -124,16 +111,7 @@ inline xmw::InstrumentDef WithFadeout(xmw::InstrumentDef instrument, uint16_t fa
     return instrument;
 }
 
-inline xmw::EnvelopeDef Envelope(std::vector<std::pair<uint16_t, uint16_t>> points, int sustain = -1) {
-    xmw::EnvelopeDef envelope;
-    envelope.points = std::move(points);
-    envelope.flags = 1;
-    if (sustain >= 0) {
-        envelope.flags |= 2;
-        envelope.sustain = static_cast<uint8_t>(sustain);
-    }
-    return envelope;
-}
+using xmw::Envelope;
 
 inline xmw::InstrumentDef WithVolumeEnvelope(xmw::InstrumentDef instrument, xmw::EnvelopeDef envelope) {
     instrument.volumeEnvelope = std::move(envelope);

@@ -98,13 +98,7 @@ std::vector<uint8_t> CalibrationModule() {
     pattern.at(0, 0, 1) = {49, 1, 0, 0, 0};
     module.patterns.push_back(pattern);
     xmw::InstrumentDef instrument;
-    std::vector<int8_t> wave(64);
-    for (int i = 0; i < 64; ++i) wave[i] = i < 32 ? 100 : -100;
-    xmw::SampleDef sample;
-    sample.data = xmw::Delta8(wave);
-    sample.loopLengthBytes = 64;
-    sample.type = 1;
-    instrument.samples.push_back(sample);
+    instrument.samples.push_back(Square());
     module.instruments.push_back(instrument);
     return xmw::WriteXm(module);
 }

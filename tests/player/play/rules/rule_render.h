@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "xm_writer.h"
+
 namespace rules {
 
 inline constexpr uint32_t kRate = 48000;
@@ -15,6 +17,20 @@ inline constexpr uint32_t kRate = 48000;
 inline constexpr uint16_t kBpm = 50;
 inline constexpr uint32_t kTickFrames = 2400;
 inline constexpr uint32_t kWindowsPerTick = 3;
+
+// A looping square wave of 64 frames: the same loudness at any position.
+// At full volume, centred, it is the unit of loudness (CalibrationModule).
+inline xmw::SampleDef Square(uint8_t volume = 64, uint8_t panning = 128, int8_t amplitude = 100) {
+    std::vector<int8_t> wave(64);
+    for (int i = 0; i < 64; ++i) wave[i] = static_cast<int8_t>(i < 32 ? amplitude : -amplitude);
+    xmw::SampleDef sample;
+    sample.data = xmw::Delta8(wave);
+    sample.loopLengthBytes = 64;
+    sample.type = 1;
+    sample.volume = volume;
+    sample.panning = panning;
+    return sample;
+}
 
 // Interleaved stereo frames of the first `ticks` ticks.
 std::vector<int16_t> RenderOurs(const std::vector<uint8_t>& module, uint32_t ticks);
