@@ -1,4 +1,5 @@
 // Registration of each group of benchmarks; main calls them before running.
+// They use the player's public interface alone.
 #pragma once
 
 #include <vector>
@@ -7,11 +8,9 @@
 
 namespace bench {
 
-// BM_RenderBlock/<module> for each module.
+// BM_RenderBlock/<module> for each module, and BM_Render/<module>/<setting>
+// at other rates and interpolations for the demo tune.
 void RegisterRenderBenchmarks(const std::vector<ModuleFile>& modules);
-// BM_MixVoices/settled, /ramping, and /<module> for each module: time per
-// active voice-frame.
-void RegisterMixerBenchmarks(const std::vector<ModuleFile>& modules);
 // BM_LoadModule/<module> for each module.
 void RegisterLoadBenchmarks(const std::vector<ModuleFile>& modules);
 // BM_DemoFrame.

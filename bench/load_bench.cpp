@@ -2,22 +2,26 @@
 // released again.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "benchmarks.h"
-#include "load/loader.h"
 #include "modplayer.h"
 
 namespace bench {
 namespace {
 
+struct DestroyPlayer {
+    void operator()(ModPlayer* player) const { ModPlayerDestroy(player); }
+};
+
 void LoadModule(benchmark::State& state, const ModuleFile& module) {
-    ModStop();
+    std::unique_ptr<ModPlayer, DestroyPlayer> player(ModPlayerCreate(nullptr));
     const auto length = static_cast<uint32_t>(module.bytes.size());
     for (auto _ : state) {
-        if (!modplayer::LoadSong(module.bytes.data(), length, mfMemory)) {
+        if (ModPlayerLoad(player.get(), module.bytes.data(), length, mfMemory) != MOD_OK) {
             state.SkipWithError("the module does not load");
             break;
         }
-        modplayer::ReleaseSong();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * length);
 }

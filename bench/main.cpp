@@ -23,7 +23,6 @@ int main(int argc, char** argv) {
     bounded.push_back({"worst-case", xmw::WriteXm(fuzzing::WorstCaseModule())});
 
     RegisterRenderBenchmarks(bounded);
-    RegisterMixerBenchmarks(rendered);
     RegisterLoadBenchmarks(rendered);
     RegisterDemoFrameBenchmark();
 

@@ -1,12 +1,15 @@
 // Mixing speed per active voice-frame: the cost of one voice adding one
-// output frame, the unit the mixer's work grows with.
+// output frame, the unit the mixer's work grows with. A benchmark of the
+// mixer's inner loops, so it calls the mixer itself, as the tests do, where
+// the other benchmarks use only the public interface.
 //
 // BM_MixVoices/settled and /ramping mix 32 voices on looped samples at
 // assorted pitches and volumes, with levels either settled on their targets
-// or ramping in every frame. BM_MixVoices/<module> plays the module as the
-// renderer does, ticks and all, but times only the mixer, and divides by
-// the voices that held a sample at the start of each piece; silent_voices
-// says how many of those were mixed at level 0.
+// or ramping in every frame (linear interpolation; /settled-cubic and
+// /settled-nearest with the other two). BM_MixVoices/<module> plays the
+// module as the renderer does, ticks and all, but times only the mixer, and
+// divides by the voices that held a sample at the start of each piece;
+// silent_voices says how many of those were mixed at level 0.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,19 +17,21 @@
 #include <memory>
 #include <vector>
 
-#include "benchmarks.h"
 #include "mix/mixer.h"
+#include "mixer_benchmarks.h"
 #include "modplayer.h"
-#include "play/player_state.h"
+#include "output/mod_player.h"
 #include "play/sequencer.h"
-#include "play/song.h"
+#include "song/song.h"
 
 namespace bench {
 namespace {
 
+using modplayer::Interpolation;
 using modplayer::kBlockFrames;
+using modplayer::MixState;
+using modplayer::PlayState;
 using modplayer::Sample;
-using modplayer::song;
 using modplayer::Voice;
 
 constexpr uint32_t kVoices = 32;
@@ -64,8 +69,10 @@ OwnedSample LoopedSample(uint32_t length, uint32_t loopStart) {
 struct MixScene {
     std::vector<OwnedSample> samples;
     Voice voices[kVoices]{};
+    std::unique_ptr<MixState> mix = std::make_unique<MixState>();
 
-    MixScene() {
+    explicit MixScene(Interpolation interpolation) {
+        mix->settings = modplayer::MakeMixSettings(48000, interpolation);
         for (uint32_t v = 0; v < kVoices; ++v) {
             samples.push_back(LoopedSample(3000 + 997 * v, 500 + 101 * v));
             Voice& voice = voices[v];
@@ -79,13 +86,10 @@ struct MixScene {
             voice.levelLeft = static_cast<int32_t>(voice.targetLeft * 128);
             voice.levelRight = static_cast<int32_t>(voice.targetRight * 128);
         }
-        ModStop();
-        song.voices = voices;
-        song.channelCount = kVoices / 2;
     }
-    ~MixScene() {
-        song.voices = nullptr;
-        song.channelCount = 0;
+    void Mix(uint32_t first, uint32_t frames) {
+        modplayer::MixVoices(*mix, voices, kVoices, first, frames);
+        benchmark::DoNotOptimize(mix->buffer);
     }
     // New targets start a fresh ramp in every voice at the next mix.
     void MoveTargets() {
@@ -101,25 +105,21 @@ void ReportPerVoiceFrame(benchmark::State& state, uint64_t voiceFramesPerIterati
         double(voiceFramesPerIteration), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void MixSettled(benchmark::State& state) {
-    MixScene scene;
-    for (auto _ : state) {
-        modplayer::MixVoices(0, kBlockFrames);
-        benchmark::DoNotOptimize(modplayer::MixBuffer);
-    }
+void MixSettled(benchmark::State& state, Interpolation interpolation) {
+    MixScene scene(interpolation);
+    for (auto _ : state) scene.Mix(0, kBlockFrames);
     ReportPerVoiceFrame(state, uint64_t{kVoices} * kBlockFrames);
 }
 
 // The block in pieces of one ramp's length, the targets moved between
 // them: every frame of every voice ramps.
 void MixRamping(benchmark::State& state) {
-    MixScene scene;
+    MixScene scene(Interpolation::linear);
     for (auto _ : state) {
         for (uint32_t first = 0; first < kBlockFrames; first += kRampFrames) {
             scene.MoveTargets();
-            modplayer::MixVoices(first, kRampFrames);
+            scene.Mix(first, kRampFrames);
         }
-        benchmark::DoNotOptimize(modplayer::MixBuffer);
     }
     ReportPerVoiceFrame(state, uint64_t{kVoices} * kBlockFrames);
 }
@@ -135,17 +135,19 @@ double MonotonicSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-uint32_t VoicesWithSample() {
+uint32_t VoiceCount(const PlayState& play) { return 2 * play.song->channelCount; }
+
+uint32_t VoicesWithSample(const PlayState& play) {
     uint32_t count = 0;
-    for (uint32_t i = 0; i < 2 * song.channelCount; ++i) count += song.voices[i].sample != nullptr ? 1 : 0;
+    for (uint32_t i = 0; i < VoiceCount(play); ++i) count += play.voices[i].sample != nullptr ? 1 : 0;
     return count;
 }
 
 // Voices that play on at level 0 toward targets of 0: mixed, but inaudible.
-uint32_t SilentVoices() {
+uint32_t SilentVoices(const PlayState& play) {
     uint32_t count = 0;
-    for (uint32_t i = 0; i < 2 * song.channelCount; ++i) {
-        const Voice& voice = song.voices[i];
+    for (uint32_t i = 0; i < VoiceCount(play); ++i) {
+        const Voice& voice = play.voices[i];
         const bool silent = voice.levelLeft == 0 && voice.levelRight == 0 && voice.targetLeft == 0 &&
                             voice.targetRight == 0;
         count += voice.sample != nullptr && silent ? 1 : 0;
@@ -153,42 +155,49 @@ uint32_t SilentVoices() {
     return count;
 }
 
-bool Start(const ModuleFile& module) {
-    return ModRenderStart(module.bytes.data(), static_cast<uint32_t>(module.bytes.size()), mfMemory) == 1;
-}
+struct DestroyPlayer {
+    void operator()(ModPlayer* player) const { ModPlayerDestroy(player); }
+};
 
 // One block per iteration, advanced tick by tick as the renderer does; only
-// the mixer calls are timed, on the monotonic clock.
+// the mixer calls are timed, on the monotonic clock. The song loops for
+// ever, as the classic player plays it.
 void MixModule(benchmark::State& state, const ModuleFile& module) {
-    if (!Start(module)) {
+    ModSettings settings;
+    ModSettingsInit(&settings);
+    settings.repeatCount = -1;
+    std::unique_ptr<ModPlayer, DestroyPlayer> player(ModPlayerCreate(&settings));
+    if (ModPlayerLoad(player.get(), module.bytes.data(), static_cast<uint32_t>(module.bytes.size()), mfMemory) !=
+        MOD_OK) {
         state.SkipWithError("the module does not load");
         return;
     }
+    PlayState& play = player->play;
+    MixState& mix = player->mix;
     double mixSeconds = 0;
     uint64_t voiceFrames = 0;
     uint64_t silentVoiceFrames = 0;
     for (auto _ : state) {
-        std::fill(std::begin(modplayer::MixBuffer), std::end(modplayer::MixBuffer), 0);
+        std::fill(std::begin(mix.buffer), std::end(mix.buffer), 0);
         for (uint32_t filled = 0; filled < kBlockFrames;) {
-            if (song.samplesLeft == 0) {
+            if (play.samplesLeft == 0) {
                 // A song that stops by itself starts over from its first tick.
-                if (!modplayer::AdvanceTick()) {
-                    Start(module);
+                if (!modplayer::AdvanceTick(play)) {
+                    modplayer::RestartPlayback(play);
                     continue;
                 }
-                song.samplesLeft = static_cast<int32_t>(std::max<uint32_t>(song.samplesPerTick, 1));
+                play.samplesLeft = static_cast<int32_t>(std::max<uint32_t>(play.samplesPerTick, 1));
             }
-            const uint32_t piece = std::min<uint32_t>(kBlockFrames - filled, uint32_t(song.samplesLeft));
-            voiceFrames += uint64_t{VoicesWithSample()} * piece;
-            silentVoiceFrames += uint64_t{SilentVoices()} * piece;
+            const uint32_t piece = std::min<uint32_t>(kBlockFrames - filled, uint32_t(play.samplesLeft));
+            voiceFrames += uint64_t{VoicesWithSample(play)} * piece;
+            silentVoiceFrames += uint64_t{SilentVoices(play)} * piece;
             const double start = MonotonicSeconds();
-            modplayer::MixVoices(filled, piece);
+            modplayer::MixVoices(mix, play.voices, VoiceCount(play), filled, piece);
             mixSeconds += MonotonicSeconds() - start;
-            song.samplesLeft -= static_cast<int32_t>(piece);
+            play.samplesLeft -= static_cast<int32_t>(piece);
             filled += piece;
         }
     }
-    ModStop();
     state.counters["time_per_voice_frame"] = voiceFrames > 0 ? mixSeconds / double(voiceFrames) : 0;
     const double framesMixed = double(state.iterations() * kBlockFrames);
     state.counters["active_voices"] = double(voiceFrames) / framesMixed;
@@ -198,8 +207,10 @@ void MixModule(benchmark::State& state, const ModuleFile& module) {
 }  // namespace
 
 void RegisterMixerBenchmarks(const std::vector<ModuleFile>& modules) {
-    benchmark::RegisterBenchmark("BM_MixVoices/settled", MixSettled);
+    benchmark::RegisterBenchmark("BM_MixVoices/settled", MixSettled, Interpolation::linear);
     benchmark::RegisterBenchmark("BM_MixVoices/ramping", MixRamping);
+    benchmark::RegisterBenchmark("BM_MixVoices/settled-cubic", MixSettled, Interpolation::cubic);
+    benchmark::RegisterBenchmark("BM_MixVoices/settled-nearest", MixSettled, Interpolation::nearest);
     for (const ModuleFile& module : modules)
         benchmark::RegisterBenchmark(("BM_MixVoices/" + module.name).c_str(), MixModule, module);
 }

@@ -1,13 +1,13 @@
 #include "assets.h"
 
-#include "load/resources.h"
+#include "modplayer.h"
 
 namespace demo1 {
 
 AssetBytes FindAsset(AssetName asset) {
-    const modplayer::Resource* resource = modplayer::FindResource(asset.type, asset.name);
-    if (resource == nullptr) return {nullptr, 0};
-    return {resource->data, resource->size};
+    uint32_t size = 0;
+    const void* data = ModFindResource(asset.type, asset.name, &size);
+    return {static_cast<const uint8_t*>(data), size};
 }
 
 std::unique_ptr<platform::TBitmap> LoadPicture(AssetName asset) {

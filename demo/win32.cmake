@@ -14,7 +14,7 @@ target_link_libraries(demo_platform_win32 PUBLIC demo_platform user32)
 
 add_library(demo1 OBJECT
   assets.cpp banner.cpp form1_description.cpp form_lifecycle.cpp frame.cpp scroller.cpp)
-target_link_libraries(demo1 PUBLIC demo_platform modplayer PRIVATE modplayer_internal)
+target_link_libraries(demo1 PUBLIC demo_platform modplayer)
 
 # A GUI program (no console); its first icon group is the program's icon.
 add_executable(demo WIN32 main.cpp music_modplayer.cpp ${PROJECT_SOURCE_DIR}/assets/demo.rc)

@@ -1,33 +1,28 @@
 // modplay: plays XM modules, prints what they hold or renders them to files.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "commands.h"
-#include "output/load_failure_text.h"
+#include "modplayer.h"
+#include "module_source.h"
 #include "options.h"
+#include "printable_text.h"
 
 namespace modplay {
 
+// What is named may be a file name of any bytes: the terminal gets it
+// printable.
 void ReportError(const std::string& what, const std::string& problem) {
-    std::fprintf(stderr, "modplay: %s: %s\n", what.c_str(), problem.c_str());
+    std::fprintf(stderr, "modplay: %s: %s\n", PrintableText(what).c_str(), problem.c_str());
 }
 
-int ReportModuleFailure(const std::string& path) {
-    ReportError(path, modplayer::DescribeLoadFailure(modplayer::LastLoadFailure()));
+int ReportModuleFailure(const std::string& path, int error) {
+    ReportError(ModuleName(path), ModErrorText(error));
     return kExitModuleFailed;
 }
 
 int ReportUsageError(const std::string& problem) {
     std::fprintf(stderr, "modplay: %s\nTry 'modplay --help' for the usage.\n", problem.c_str());
     return kExitUsage;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 }  // namespace modplay

@@ -1,13 +1,29 @@
 // Where rendered sound goes, and whether it may go there.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace modplay {
 
-// The file in folder `folder` for the module `input`: its name with the
-// module's extension replaced by `extension`.
-std::string OutputInFolder(const std::string& folder, const std::string& input, const char* extension);
+// The files of a folder render: each module's name with its extension
+// replaced, and, where two modules of the same name (from different
+// folders) meet, "-2", "-3", ... after the name, so that no file written
+// earlier in the run is written again. Standard input ("-") is "stdin".
+class FolderOutputs {
+public:
+    explicit FolderOutputs(std::string folder) : folder_(std::move(folder)) {}
+    std::string Next(const std::string& input, const char* extension);
+
+private:
+    std::string folder_;
+    std::set<std::string> taken_;
+};
+
+// Whether `output` names a folder to render into: one that exists, or a
+// name ending in '/' (made when missing; false with `error` set when it
+// cannot be).
+bool RenderIntoFolder(const std::string& output, std::string& error);
 
 // Why `output` must not be written, or empty when it may: it is the input
 // module itself (never, whatever --force says), or it is an existing file

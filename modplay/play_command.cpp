@@ -3,14 +3,14 @@
 // controlling terminal when there is one.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "commands.h"
 #include "modplayer.h"
+#include "module_source.h"
 #include "navigation.h"
 #include "playlist.h"
-#include "output/controls.h"
-#include "output/runtime.h"
-#include "song_timeline.h"
+#include "printable_text.h"
 #include "status_line.h"
 #include "stop_signals.h"
 #include "terminal.h"
@@ -23,7 +23,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kFullVolume = 25;
 constexpr int kKeyWaitMs = 50;
+// How long the rest of an escape sequence may take to arrive after its
+// start before a lone Escape counts as the key.
+constexpr auto kSequenceWait = std::chrono::milliseconds(100);
 constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
+// The sound's time advances by about a poll between two looks; a bigger
+// step is a seek, not sound.
+constexpr uint64_t kLongestSoundStepMs = 1000;
 
 const char* const kKeyHelp =
     "keys: space pause  + - volume  left/right order  h/l or shift+left/right 5 s\n"
@@ -42,12 +48,15 @@ struct Session {
 
     const Options& options;
     RawTerminal& terminal;
-    SongTimeline timeline;
+    Player player;
+    ModInfo info{};
+    int64_t passMs = -1;  // one pass; -1: the song never ends
+    bool looping = false;
     Navigator navigator;
     PlayStatus status;
     Clock::time_point started = Clock::now();
-    uint32_t knownMs = 0;  // elapsed at the last row the timeline knows
-    uint32_t playerMsAtKnown = 0;
+    uint64_t lastHeardMs = 0;
+    uint64_t playedMs = 0;  // sound heard, seeks aside: what --seconds counts
     std::optional<SongEnd> end;
     bool helpShown = false;
     int soloChannel = -1;  // the channel heard alone, or -1
@@ -58,67 +67,64 @@ uint32_t NowMs(const Session& session) {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - session.started).count());
 }
 
-// Where the song is in its pass: the time the timeline gives the row that
-// sounds, or, for a row one pass never reaches, time counted on from the
-// last row it knew.
-uint32_t ElapsedMs(Session& session, uint32_t position) {
-    const uint32_t playerMs = ModGetTime();
-    if (const RowStamp* stamp = session.timeline.At(position)) {
-        session.knownMs = stamp->timeMs;
-        session.playerMsAtKnown = playerMs;
-        session.status.speed = stamp->speed;
-        session.status.bpm = stamp->bpm;
-        return stamp->timeMs;
-    }
-    return session.knownMs + (playerMs - session.playerMsAtKnown);
+ModStatus Sounding(const Session& session) {
+    ModStatus status;
+    ModPlayerGetStatus(session.player.get(), &status);
+    return status;
 }
 
-void JumpTo(std::optional<uint32_t> order) {
-    if (order) ModJumpToOrder(*order);
+void SetMuted(Session& session, uint64_t muted) {
+    session.status.mutedChannels = muted;
+    ModPlayerSetMutedChannels(session.player.get(), muted);
 }
 
 void ToggleMute(Session& session, int channel) {
-    if (static_cast<uint32_t>(channel) >= session.timeline.channels) return;
-    session.status.mutedChannels ^= uint64_t{1} << channel;
+    if (static_cast<uint32_t>(channel) >= session.info.channels) return;
     session.soloChannel = -1;
-    modplayer::SetMutedChannels(session.status.mutedChannels);
+    SetMuted(session, session.status.mutedChannels ^ uint64_t{1} << channel);
 }
 
 // Solo: every other channel muted; the same key again brings all back.
 void ToggleSolo(Session& session, int channel) {
-    const uint32_t channels = session.timeline.channels;
+    const uint32_t channels = session.info.channels;
     if (static_cast<uint32_t>(channel) >= channels) return;
     const uint64_t all = channels >= 64 ? ~uint64_t{0} : (uint64_t{1} << channels) - 1;
     const uint64_t others = all & ~(uint64_t{1} << channel);
-    uint64_t& muted = session.status.mutedChannels;
     const bool again = session.soloChannel == channel;
-    muted = again ? 0 : others;
     session.soloChannel = again ? -1 : channel;
-    modplayer::SetMutedChannels(muted);
+    SetMuted(session, again ? 0 : others);
 }
 
-void ApplyVolumeOrPause(Key key, PlayStatus& status) {
+void ApplyVolumeOrPause(Key key, Session& session) {
+    PlayStatus& status = session.status;
+    ModPlayer* player = session.player.get();
     if (key == Key::pause) {
         status.paused = !status.paused;
-        status.paused ? ModPause() : ModResume();
+        status.paused ? ModPlayerPause(player) : ModPlayerResume(player);
     }
-    if (key == Key::volumeUp && status.volume < kFullVolume) ModSetVolume(++status.volume);
-    if (key == Key::volumeDown && status.volume > 0) ModSetVolume(--status.volume);
+    if (key == Key::volumeUp && status.volume < kFullVolume) ModPlayerSetVolume(player, ++status.volume);
+    if (key == Key::volumeDown && status.volume > 0) ModPlayerSetVolume(player, --status.volume);
+}
+
+void StepOrders(Session& session, int delta) {
+    const std::optional<uint32_t> order = session.navigator.StepOrders(delta, Sounding(session).order,
+                                                                       session.info.songLength, NowMs(session));
+    if (order) ModPlayerSeekOrder(session.player.get(), *order, 0);
+}
+
+// Exactly to the time asked for. Looping, the song has no last time.
+void SeekBy(Session& session, int64_t deltaMs) {
+    const int64_t lastMs = session.looping ? -1 : session.passMs;
+    const int64_t aim = session.navigator.SeekTime(deltaMs, Sounding(session).milliseconds, lastMs, NowMs(session));
+    ModPlayerSeekTime(session.player.get(), aim);
 }
 
 void Apply(Key key, Session& session) {
-    const uint32_t position = ModGetPosition();
-    const uint32_t order = position >> 16;
-    const uint32_t now = NowMs(session);
-    const SongTimeline& timeline = session.timeline;
     switch (key) {
-        case Key::previousOrder: return JumpTo(session.navigator.StepOrders(-1, order, timeline.length, now));
-        case Key::nextOrder: return JumpTo(session.navigator.StepOrders(1, order, timeline.length, now));
-        case Key::seekBack:
-            return JumpTo(
-                session.navigator.SeekTime(-int64_t{kSeekStepMs}, order, ElapsedMs(session, position), timeline, now));
-        case Key::seekForward:
-            return JumpTo(session.navigator.SeekTime(kSeekStepMs, order, ElapsedMs(session, position), timeline, now));
+        case Key::previousOrder: return StepOrders(session, -1);
+        case Key::nextOrder: return StepOrders(session, 1);
+        case Key::seekBack: return SeekBy(session, -int64_t{kSeekStepMs});
+        case Key::seekForward: return SeekBy(session, kSeekStepMs);
         case Key::nextSong: session.end = SongEnd::next; return;
         case Key::previousSong: session.end = SongEnd::previous; return;
         case Key::quit: session.end = SongEnd::quit; return;
@@ -127,32 +133,31 @@ void Apply(Key key, Session& session) {
     }
     if (MutedChannel(key) >= 0) ToggleMute(session, MutedChannel(key));
     if (SoloChannel(key) >= 0) ToggleSolo(session, SoloChannel(key));
-    ApplyVolumeOrPause(key, session.status);
+    ApplyVolumeOrPause(key, session);
 }
 
 // "Erase to the end of the line" where the terminal understands it.
 const char* EraseToLineEnd(const RawTerminal& terminal) { return terminal.erasesLines() ? "\x1b[K" : ""; }
 
-void Draw(Session& session) {
+void Draw(Session& session, const ModStatus& sounding) {
     if (session.options.quiet) return;
     PlayStatus& status = session.status;
     if (session.helpShown) {
         session.terminal.Show(std::string("\r") + EraseToLineEnd(session.terminal) + kKeyHelp);
         session.helpShown = false;
     }
-    status.title = ModGetTitle();
-    status.position = ModGetPosition();
-    status.timeMs = ElapsedMs(session, status.position);
-    status.levels = ModGetLevels();
-    const uint32_t order = status.position >> 16;
-    status.patternRows = order < session.timeline.orderRows.size() ? session.timeline.orderRows[order] : 0;
-    std::string line = FormatStatus(status);
+    status.position = sounding.order << 16 | sounding.row;
+    status.patternRows = sounding.patternRows;
+    status.timeMs = static_cast<uint32_t>(sounding.milliseconds);
+    status.speed = sounding.speed;
+    status.bpm = sounding.bpm;
+    status.levels = uint32_t{sounding.levels[0]} << 16 | sounding.levels[1];
     const auto columns = static_cast<std::size_t>(session.terminal.Columns());
     // A line that wraps could not be drawn over again.
-    if (line.size() >= columns) line.resize(columns - 1);
+    std::string line = FormatStatus(status, columns - 1);
     // Without "erase to the end of the line" spaces cover what the last
     // line left.
-    if (!session.terminal.erasesLines()) line.resize(columns - 1, ' ');
+    if (!session.terminal.erasesLines()) line.resize(line.size() + (columns - 1 - TextWidth(line)), ' ');
     session.terminal.Show("\r" + line + EraseToLineEnd(session.terminal));
 }
 
@@ -161,14 +166,36 @@ void Draw(Session& session) {
 void Suspend(Session& session) {
     session.terminal.Restore();
     if (!session.options.quiet) session.terminal.Show("\n");
-    ModPause();
+    ModPlayerPause(session.player.get());
     SuspendSelf();
-    if (!session.status.paused) ModResume();
+    if (!session.status.paused) ModPlayerResume(session.player.get());
     session.terminal.EnterRaw();
+}
+
+// The keys that arrived: an escape sequence cut by a slow link waits a
+// little for its rest.
+std::string ReadKeys(const RawTerminal& terminal) {
+    std::string input = terminal.ReadAvailable(kKeyWaitMs);
+    const auto deadline = Clock::now() + kSequenceWait;
+    while (EndsInsideSequence(input) && Clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        input += terminal.ReadAvailable(static_cast<int>(left.count()) + 1);
+    }
+    return input;
+}
+
+// Counts the sound heard for --seconds; true once that much is heard.
+bool HeardEnough(Session& session, const ModStatus& sounding) {
+    const uint64_t now = sounding.milliseconds;
+    if (now >= session.lastHeardMs && now - session.lastHeardMs <= kLongestSoundStepMs)
+        session.playedMs += now - session.lastHeardMs;
+    session.lastHeardMs = now;
+    return session.options.seconds && static_cast<double>(session.playedMs) >= *session.options.seconds * 1000;
 }
 
 void Loop(Session& session) {
     Clock::time_point lastDraw{};
+    session.lastHeardMs = Sounding(session).milliseconds;
     while (!session.end) {
         if (StopSignal() != 0) {
             session.end = SongEnd::stopped;
@@ -176,56 +203,75 @@ void Loop(Session& session) {
         }
         if (TakeSuspendRequest()) Suspend(session);
         if (TakeContinued()) session.terminal.EnterRaw();
-        if (modplayer::PlaybackEnded()) {
+        session.terminal.FollowForeground();
+        const ModStatus sounding = Sounding(session);
+        if (sounding.ended || HeardEnough(session, sounding)) {
             session.end = SongEnd::finished;
             break;
         }
-        const std::string input = session.terminal.ReadAvailable(kKeyWaitMs);
+        const std::string input = ReadKeys(session.terminal);
         for (Key key : DecodeKeys(input)) Apply(key, session);
-        session.navigator.Heard(ModGetPosition() >> 16, NowMs(session));
+        session.navigator.Heard(sounding.order, sounding.milliseconds, NowMs(session));
         if (!input.empty() || Clock::now() - lastDraw >= kRedrawInterval) {
-            Draw(session);
+            Draw(session, Sounding(session));
             lastDraw = Clock::now();
         }
     }
 }
 
-// One pass (or for ever with --loop) of a song already measured.
-SongEnd PlayOnce(Session& session, const std::string& path) {
+// One pass (or for ever with --loop) from where the player stands.
+SongEnd PlayOnce(Session& session) {
+    ModPlayer* player = session.player.get();
     session.end.reset();
-    modplayer::SetMutedChannels(session.status.mutedChannels);
-    ModSetVolume(session.status.volume);
-    if (modplayer::StartPlayback(path.c_str(), 0, mfFile, !session.options.loop) == nullptr) {
-        ReportError(path, "cannot be played: no audio device could be opened");
+    ModPlayerSetMutedChannels(player, session.status.mutedChannels);
+    ModPlayerSetVolume(player, session.status.volume);
+    if (session.status.paused) ModPlayerPause(player);
+    if (ModPlayerStart(player) != MOD_OK) {
+        std::fprintf(stderr,
+                     "modplay: no audio device could be opened (SDL_AUDIODRIVER chooses another driver; "
+                     "--render writes a file instead)\n");
         return SongEnd::noDevice;
     }
-    if (session.status.paused) ModPause();
     Loop(session);
-    ModStop();
+    ModPlayerStop(player);
     if (!session.options.quiet) session.terminal.Show("\n");
     return *session.end;
 }
 
+// Looping for ever with --loop, and with --seconds until they are heard.
+bool Loops(const Options& options) { return options.loop || (options.seconds && !options.noLoop); }
+
 SongEnd PlaySong(const Options& options, RawTerminal& terminal, const Playlist& playlist, PlayStatus& carried) {
     const std::string& path = playlist.files[playlist.index];
     Session session{options, terminal};
-    session.status = carried;
-    if (!MeasureSong(path, kOnePassLimitFrames, session.timeline)) {
-        ReportModuleFailure(path);
+    int error = MOD_OK;
+    session.looping = Loops(options);
+    session.player = LoadPlayer(SettingsOf(options, session.looping ? -1 : 0), path, error);
+    if (!session.player) {
+        ReportModuleFailure(path, error);
         return SongEnd::failed;
     }
+    if (!GoToStart(session.player.get(), options, path)) return SongEnd::failed;
+    ModPlayerGetInfo(session.player.get(), &session.info);
+    session.passMs = ModPlayerDuration(session.player.get());
     PlayStatus& status = session.status;
+    status = carried;
     status.mutedChannels = 0;
-    status.songLength = session.timeline.length;
-    status.totalMs = session.timeline.TotalMs();
-    status.endless = !session.timeline.ends;
+    status.title = TrackerText(session.info.title);
+    status.fileName = path == "-" ? "standard input" : std::filesystem::path(path).filename().string();
+    status.songLength = session.info.songLength;
+    status.totalMs = session.passMs >= 0 ? static_cast<uint32_t>(session.passMs) : 0;
+    status.endless = session.passMs < 0;
     status.songNumber = playlist.files.size() > 1 ? static_cast<uint32_t>(playlist.index + 1) : 0;
     status.songCount = static_cast<uint32_t>(playlist.files.size());
-    SongEnd end = SongEnd::finished;
-    for (int pass = 0; pass <= options.repeat && end == SongEnd::finished; ++pass) end = PlayOnce(session, path);
+    SongEnd end = PlayOnce(session);
+    // Each repeat begins at the start of the song.
+    for (int pass = 1; pass <= options.repeat && end == SongEnd::finished; ++pass) {
+        ModPlayerSeekTime(session.player.get(), 0);
+        end = PlayOnce(session);
+    }
     carried.volume = status.volume;
     carried.paused = status.paused;
-    modplayer::SetMutedChannels(0);
     return end;
 }
 

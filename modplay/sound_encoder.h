@@ -16,7 +16,8 @@ struct SoundEncoder;
 extern const bool kHasSoundEncoder;
 
 // An encoder writing to `fd` (which stays open), or null with `error` set.
-SoundEncoder* OpenSoundEncoder(int fd, SoundFormat format, std::string& error);
+SoundEncoder* OpenSoundEncoder(int fd, SoundFormat format, SoundShape shape, std::string& error);
+// `frames` interleaved as the shape given at the start says.
 bool EncodeFrames(SoundEncoder& encoder, const int16_t* frames, uint32_t frameCount);
 // Finishes the stream and frees the encoder; false if anything failed.
 bool CloseSoundEncoder(SoundEncoder* encoder);

@@ -8,7 +8,7 @@ struct SoundEncoder {};
 
 const bool kHasSoundEncoder = false;
 
-SoundEncoder* OpenSoundEncoder(int, SoundFormat format, std::string& error) {
+SoundEncoder* OpenSoundEncoder(int, SoundFormat format, SoundShape, std::string& error) {
     error = std::string("cannot create: ") + ExtensionOf(format) + " output needs libsndfile, which this build lacks";
     return nullptr;
 }

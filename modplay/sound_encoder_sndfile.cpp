@@ -11,9 +11,6 @@ struct SoundEncoder {
 
 namespace {
 
-constexpr int kSampleRate = 48000;
-constexpr int kChannels = 2;
-
 int SndfileFormat(SoundFormat format) {
     switch (format) {
         case SoundFormat::flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
@@ -26,10 +23,10 @@ int SndfileFormat(SoundFormat format) {
 
 const bool kHasSoundEncoder = true;
 
-SoundEncoder* OpenSoundEncoder(int fd, SoundFormat format, std::string& error) {
+SoundEncoder* OpenSoundEncoder(int fd, SoundFormat format, SoundShape shape, std::string& error) {
     SF_INFO info{};
-    info.samplerate = kSampleRate;
-    info.channels = kChannels;
+    info.samplerate = static_cast<int>(shape.rate);
+    info.channels = shape.channels;
     info.format = SndfileFormat(format);
     SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
     if (file == nullptr) {

@@ -19,8 +19,6 @@ namespace modplay {
 
 namespace {
 
-constexpr uint32_t kSampleRate = 48000;
-constexpr uint16_t kChannels = 2;
 constexpr uint16_t kBytesPerSample = 2;
 constexpr uint32_t kWavHeaderBytes = 44;
 // Sizes that common readers take as "to the end of the stream".
@@ -50,8 +48,9 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 }
 
 // The header of a WAV file whose length is told before its data.
-std::vector<uint8_t> StreamedWavHeader(uint64_t frames) {
-    const uint64_t dataBytes = frames == kUnknownLength ? kUnknownSize : frames * kChannels * kBytesPerSample;
+std::vector<uint8_t> StreamedWavHeader(SoundShape shape, uint64_t frames) {
+    const uint16_t channels = shape.channels;
+    const uint64_t dataBytes = frames == kUnknownLength ? kUnknownSize : frames * channels * kBytesPerSample;
     const bool fits = dataBytes <= kUnknownSize - (kWavHeaderBytes - 8);
     std::vector<uint8_t> out;
     PutTag(out, "RIFF");
@@ -60,10 +59,10 @@ std::vector<uint8_t> StreamedWavHeader(uint64_t frames) {
     PutTag(out, "fmt ");
     Put32(out, 16);
     Put16(out, 1);  // PCM
-    Put16(out, kChannels);
-    Put32(out, kSampleRate);
-    Put32(out, kSampleRate * kChannels * kBytesPerSample);
-    Put16(out, kChannels * kBytesPerSample);
+    Put16(out, channels);
+    Put32(out, shape.rate);
+    Put32(out, shape.rate * channels * kBytesPerSample);
+    Put16(out, channels * kBytesPerSample);
     Put16(out, 8 * kBytesPerSample);
     PutTag(out, "data");
     Put32(out, fits ? static_cast<uint32_t>(dataBytes) : kUnknownSize);
@@ -80,11 +79,15 @@ std::string Lowered(std::string text) {
 
 }  // namespace
 
-std::optional<SoundFormat> FormatOf(const std::string& path) {
+bool HasExtension(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return SoundFormat::wav;
-    const std::string extension = Lowered(path.substr(dot + 1));
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+std::optional<SoundFormat> FormatOf(const std::string& path) {
+    if (!HasExtension(path)) return SoundFormat::wav;
+    const std::string extension = Lowered(path.substr(path.rfind('.') + 1));
     if (extension == "wav") return SoundFormat::wav;
     if (extension == "flac") return SoundFormat::flac;
     if (extension == "ogg" || extension == "oga") return SoundFormat::ogg;
@@ -101,7 +104,9 @@ const char* ExtensionOf(SoundFormat format) {
     }
 }
 
-bool SoundFile::Open(const std::string& path, SoundFormat format, uint64_t plannedFrames, std::string& error) {
+bool SoundFile::Open(const std::string& path, SoundFormat format, SoundShape shape, uint64_t plannedFrames,
+                     std::string& error) {
+    shape_ = shape;
     if (path == "-") {
         fd_ = kStandardOutput;
 #ifdef _WIN32
@@ -118,13 +123,13 @@ bool SoundFile::Open(const std::string& path, SoundFormat format, uint64_t plann
     if (format == SoundFormat::raw) return true;
     const bool seekable = Seekable(fd_);
     if (format == SoundFormat::wav && (!seekable || !kHasSoundEncoder)) {
-        const std::vector<uint8_t> header = StreamedWavHeader(plannedFrames);
+        const std::vector<uint8_t> header = StreamedWavHeader(shape_, plannedFrames);
         WriteBytes(header.data(), header.size());
         streamedHeader_ = !seekable && plannedFrames != kUnknownLength;
         headerToComplete_ = seekable;
         return true;
     }
-    encoder_ = OpenSoundEncoder(fd_, format, error);
+    encoder_ = OpenSoundEncoder(fd_, format, shape_, error);
     return encoder_ != nullptr;
 }
 
@@ -144,14 +149,22 @@ void SoundFile::WriteBytes(const void* bytes, std::size_t count) {
 
 void SoundFile::Write(const int16_t* frames, uint32_t frameCount) {
     if (failed_) return;
+    if (shape_.channels == 1) {
+        // The mean, rounded down alike for both signs: exact where both
+        // sides are equal.
+        mono_.resize(frameCount);
+        for (uint32_t i = 0; i < frameCount; ++i)
+            mono_[i] = static_cast<int16_t>((frames[2 * i] + frames[2 * i + 1]) >> 1);
+        frames = mono_.data();
+    }
     if (encoder_ != nullptr) {
         if (!EncodeFrames(*encoder_, frames, frameCount)) failed_ = true;
         return;
     }
     framesWritten_ += frameCount;
     std::vector<uint8_t> bytes;
-    bytes.reserve(std::size_t{frameCount} * kChannels * kBytesPerSample);
-    for (uint32_t i = 0; i < frameCount * kChannels; ++i) Put16(bytes, static_cast<uint16_t>(frames[i]));
+    bytes.reserve(std::size_t{frameCount} * shape_.channels * kBytesPerSample);
+    for (uint32_t i = 0; i < frameCount * shape_.channels; ++i) Put16(bytes, static_cast<uint16_t>(frames[i]));
     WriteBytes(bytes.data(), bytes.size());
 }
 
@@ -162,7 +175,7 @@ void SoundFile::CompleteHeader() {
         failed_ = true;
         return;
     }
-    const std::vector<uint8_t> header = StreamedWavHeader(framesWritten_);
+    const std::vector<uint8_t> header = StreamedWavHeader(shape_, framesWritten_);
     WriteBytes(header.data(), header.size());
 }
 

@@ -56,6 +56,8 @@ int ChannelOf(Key key, Key first) {
     return channel >= 0 && channel < kChannelKeys ? channel : -1;
 }
 
+bool IsParameterByte(char c) { return c >= 0x20 && c < '@'; }
+
 }  // namespace
 
 int MutedChannel(Key key) { return ChannelOf(key, Key::mute1); }
@@ -76,6 +78,18 @@ std::vector<Key> DecodeKeys(std::string_view bytes) {
         }
     }
     return keys;
+}
+
+bool EndsInsideSequence(std::string_view bytes) {
+    const std::size_t escape = bytes.rfind(kEscape);
+    if (escape == std::string_view::npos) return false;
+    std::string_view rest = bytes.substr(escape + 1);
+    if (rest.empty()) return true;
+    if (rest[0] != '[' && rest[0] != 'O') return false;
+    rest.remove_prefix(1);
+    for (char c : rest)
+        if (!IsParameterByte(c)) return false;
+    return true;
 }
 
 }  // namespace modplay

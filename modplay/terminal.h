@@ -41,6 +41,10 @@ int SoloChannel(Key key);
 // the Escape key.
 std::vector<Key> DecodeKeys(std::string_view bytes);
 
+// Whether the bytes end inside an escape sequence (a lone Escape
+// included): over a slow link the rest may still be on its way.
+bool EndsInsideSequence(std::string_view bytes);
+
 // The controlling terminal of the process (opened by name, so it serves
 // whatever standard input and output are) put into raw mode: no line
 // buffering, no echo, reads that return at once. Signals from the keyboard
@@ -61,6 +65,11 @@ public:
     bool InForeground() const;
     // Raw mode again, after a Restore or on coming back to the foreground.
     void EnterRaw();
+    // Raw mode taken when the process has come to the foreground, and let
+    // go (not changed: the shell has it) when it has left. A shell's `fg`
+    // sends no signal to a job that runs in the background, so this is
+    // asked before each read.
+    void FollowForeground();
     void Restore();
     // Waits up to `timeoutMs` for input and returns what has arrived, or
     // nothing; a signal ends the wait early.

@@ -16,7 +16,6 @@ namespace modplay {
 RawTerminal::RawTerminal() {
     fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return;
-    saved_ = tcgetattr(fd_, &settings_) == 0;
     EnterRaw();
 }
 
@@ -28,14 +27,25 @@ RawTerminal::~RawTerminal() {
 bool RawTerminal::InForeground() const { return fd_ >= 0 && tcgetpgrp(fd_) == getpgrp(); }
 
 // From the background, changing the settings would stop the process
-// (SIGTTOU); it waits to come forward instead.
+// (SIGTTOU); it waits to come forward instead. The settings to give back
+// are the ones found on coming forward: in the background the terminal
+// holds the shell's own, its line editor's.
 void RawTerminal::EnterRaw() {
-    if (!saved_ || raw_ || !InForeground()) return;
+    if (fd_ < 0 || raw_ || !InForeground()) return;
+    saved_ = tcgetattr(fd_, &settings_) == 0;
+    if (!saved_) return;
     termios raw = settings_;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     raw_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
+}
+
+void RawTerminal::FollowForeground() {
+    if (fd_ < 0) return;
+    const bool inFront = InForeground();
+    if (inFront && !raw_) EnterRaw();
+    if (!inFront && raw_) raw_ = false;
 }
 
 void RawTerminal::Restore() {

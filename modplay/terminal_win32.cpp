@@ -80,6 +80,9 @@ void RawTerminal::EnterRaw() {
     }
 }
 
+// A console has no background to leave raw mode in.
+void RawTerminal::FollowForeground() {}
+
 void RawTerminal::Restore() {
     if (!raw_) return;
     SetConsoleMode(ConsoleOf(fd_), settings_);

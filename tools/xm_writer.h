@@ -3,7 +3,7 @@
 // It writes what it is told, including sizes and counts that disagree with
 // the data, so tests can build hostile modules as easily as good ones. Field
 // values are those of the file: sample lengths and loop points in bytes. The
-// format's numbers (effects, notes, flags) are named in play/xm_format.h.
+// format's numbers (effects, notes, flags) are named in song/xm_format.h.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "play/xm_format.h"
+#include "song/xm_format.h"
 
 namespace xmw {
 

@@ -4,12 +4,8 @@
 
 #include <cstddef>
 
-#include "load/arena.h"
-#include "load/loader.h"
 #include "load/loader_steps.h"
 #include "load/sample_loader.h"
-#include "load/source.h"
-#include "play/player_state.h"
 
 namespace modplayer {
 
@@ -48,29 +44,31 @@ void TidyInstrument(Instrument& instrument) {
 
 // The header size decides where the sample headers start; a header shorter
 // than what was read moves the position back.
-LoadFailure ReadInstrument(Instrument& instrument) {
+LoadFailure ReadInstrument(Source& source, const Song& song, Instrument& instrument) {
     uint8_t head[kInstrumentHeadBytes] = {};
-    moduleSource.read(head, kInstrumentHeadBytes);
+    ReadSource(source, head, kInstrumentHeadBytes);
+    CopyName(instrument.name, head + 4, kNameBytes);
     uint32_t headerSize = ReadLe32(head);
     uint32_t sampleCount = head[27];
     uint32_t sampleHeaderSize = ReadLe32(head + 29);
     uint32_t bytesRead = kInstrumentHeadBytes;
     if (sampleCount != 0) {
         if (sampleCount > kMaxSamples || sampleHeaderSize > kMaxSampleHeaderBytes) return LoadFailure::badInstrument;
-        moduleSource.read(instrument.sampleMap, kInstrumentBodyBytes);
+        ReadSource(source, instrument.sampleMap, kInstrumentBodyBytes);
         bytesRead += kInstrumentBodyBytes;
     }
-    SourceSeek(headerSize - bytesRead, true);
+    SourceSeek(source, headerSize - bytesRead, true);
     TidyInstrument(instrument);
     if (sampleCount == 0) return LoadFailure::none;
-    return ReadSamples(instrument, sampleCount, sampleHeaderSize);
+    return ReadSamples(source, song, instrument, sampleCount, sampleHeaderSize);
 }
 
 }  // namespace
 
-LoadFailure ReadInstruments() {
-    for (uint32_t i = 0; i < UsedInstrumentCount(); ++i)
-        if (LoadFailure failure = ReadInstrument(song.instruments[i]); failure != LoadFailure::none) return failure;
+LoadFailure ReadInstruments(Source& source, Song& song) {
+    for (uint32_t i = 0; i < UsedInstruments(song); ++i)
+        if (LoadFailure failure = ReadInstrument(source, song, song.instruments[i]); failure != LoadFailure::none)
+            return failure;
     return LoadFailure::none;
 }
 

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "load/load_failure.h"
-#include "play/song.h"
+#include "load/source.h"
+#include "song/song.h"
 
 namespace modplayer {
 
-LoadFailure ReadInstruments();
+LoadFailure ReadInstruments(Source& source, Song& song);
 
 }  // namespace modplayer

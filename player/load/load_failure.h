@@ -1,5 +1,5 @@
-// Why a module did not load. The C interface only says that it did not;
-// modplay tells its user which of these it was (output/load_failure_text.h).
+// Why a module did not load. The C interface gives it as a MOD_ERR_ code
+// with its text (output/error_text.h).
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,5 @@ enum class LoadFailure : uint8_t {
     sampleTooLong,     // a sample of 2^22 frames or more
     overMemoryBudget,  // the song needs more memory than the player gives one song
 };
-
-// Why the last load (LoadSong, and so ModPlay and ModRenderStart) failed;
-// LoadFailure::none when it succeeded.
-LoadFailure LastLoadFailure();
 
 }  // namespace modplayer

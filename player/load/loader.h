@@ -1,26 +1,27 @@
-// The XM loader: fills the song model from the current ModuleSource.
+// The XM loader: fills the song model from a module source.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "load/load_failure.h"
+#include "load/source.h"
+#include "song/song.h"
 
 namespace modplayer {
 
-// Reads the module through `moduleSource` (opening it first) into `song`.
-// Returns why the module cannot be played, or LoadFailure::none; on failure
-// the caller destroys the heap. The caller closes the source either way.
-LoadFailure LoadModule();
+// Reads the module through `source` (opening it first) into `song`, whose
+// heap must exist. Returns why the module cannot be played, or
+// LoadFailure::none; on failure the caller releases the song. The caller
+// closes the source either way.
+LoadFailure LoadModule(Source& source, Song& song);
 
-// Releases any previous song, creates a fresh private heap, loads the module
-// that ModPlay's first three arguments name (source, length, flags) into it
-// and closes the source. On failure the heap is destroyed again, the title
-// emptied and false is returned; LastLoadFailure tells why. Playback must
-// have stopped before.
-bool LoadSong(const void* sourceArgument, uint32_t length, uint32_t flags);
-// Destroys the song's heap (the whole song model at once), forgets the song's
-// tables and empties the title.
-void ReleaseSong();
+// Releases what `song` held, creates a fresh heap, loads the module that the
+// source arguments name (source, length, flags as ModPlay takes them) into
+// it through `source` and closes the source. On failure the song is released
+// again.
+LoadFailure LoadSong(Song& song, Source& source, const void* sourceArgument, uint32_t length, uint32_t flags);
+
+// Destroys the song's heap (the whole song model at once) and forgets it.
+void ReleaseSong(Song& song);
 
 }  // namespace modplayer

@@ -1,15 +1,17 @@
 // What the stages of LoadModule share (pattern_loader.h, instrument_loader.h,
 // sample_loader.h, sample_decoding.h): each reads its part of the module
-// through moduleSource into the song model, and each returns why the module
+// from the source into the song model, and each returns why the module
 // cannot be played or the heap cannot hold it (LoadFailure::none when its
 // part was read).
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-#include "play/player_state.h"
-#include "play/song.h"
+#include "song/heap.h"
+#include "song/song.h"
 
 namespace modplayer {
 
@@ -21,7 +23,14 @@ inline uint32_t ReadLe32(const uint8_t* bytes) {
     return static_cast<uint32_t>(ReadLe16(bytes)) | static_cast<uint32_t>(ReadLe16(bytes + 2)) << 16;
 }
 
-// The instrument count that every part of the player uses: the low byte.
-inline uint32_t UsedInstrumentCount() { return song.instrumentCount & 0xFFu; }
+// A zero-filled block from the song's heap; null ends the load with failure.
+inline void* AllocZeroed(const Song& song, std::size_t size) { return HeapAlloc(song.heap, size); }
+
+// Keeps a name of `bytes` bytes as stored, zero-terminated, in `name`, which
+// has room for them and the terminator.
+inline void CopyName(char* name, const uint8_t* stored, std::size_t bytes) {
+    std::memcpy(name, stored, bytes);
+    name[bytes] = 0;
+}
 
 }  // namespace modplayer

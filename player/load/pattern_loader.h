@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "load/load_failure.h"
-#include "play/song.h"
+#include "load/source.h"
+#include "song/song.h"
 
 namespace modplayer {
 
-LoadFailure ReadPatterns(uint32_t storedPatterns);
+LoadFailure ReadPatterns(Source& source, Song& song, uint32_t storedPatterns);
 // The order list may name patterns the file does not store: each becomes an
 // empty pattern of 64 rows.
-LoadFailure AddMissingPatterns(uint32_t storedPatterns);
+LoadFailure AddMissingPatterns(Song& song, uint32_t storedPatterns);
 
 }  // namespace modplayer

@@ -1,30 +1,35 @@
 #include "load/resources.h"
 
+#include <atomic>
 #include <cstring>
+
+#include "system/system.h"
 
 namespace modplayer {
 
 namespace {
-// Constant-initialised, so it is valid before any registering constructor runs.
-const Resource* firstResource = nullptr;
+// Constant-initialised, so it is valid before any registering constructor
+// runs. Windows adds records for the resources it finds in the program's
+// image while players load (system/win32/resources.cpp).
+std::atomic<const Resource*> firstResource{nullptr};
 }  // namespace
 
 Resource::Resource(const char* blobType, const char* blobName, const uint8_t* bytes, uint32_t byteCount)
-    : type(blobType), name(blobName), data(bytes), size(byteCount), next(firstResource) {
-    firstResource = this;
+    : type(blobType), name(blobName), data(bytes), size(byteCount), next(firstResource.load()) {
+    firstResource.store(this);
 }
 
 const Resource* FindRegisteredResource(const char* type, const char* name) {
     if (type == nullptr || name == nullptr) return nullptr;
-    for (const Resource* r = firstResource; r != nullptr; r = r->next)
+    for (const Resource* r = firstResource.load(); r != nullptr; r = r->next)
         if (std::strcmp(r->type, type) == 0 && std::strcmp(r->name, name) == 0) return r;
     return nullptr;
 }
 
-#ifndef _WIN32
-// Here the registry is all the program's resources; Windows adds its own
-// (resources_win32.cpp).
-const Resource* FindResource(const char* type, const char* name) { return FindRegisteredResource(type, name); }
-#endif
+const Resource* FindResource(const char* type, const char* name) {
+    if (type == nullptr || name == nullptr) return nullptr;
+    if (const Resource* registered = FindRegisteredResource(type, name)) return registered;
+    return FindSystemResource(type, name);
+}
 
 }  // namespace modplayer

@@ -20,10 +20,11 @@ struct Resource {
 };
 
 // The program's resource of exactly this type and name, or null: a blob
-// registered as above, or on Windows one of the executable's own resources.
+// registered as above, or one the system keeps in the program's image
+// (system/system.h: Windows' own resources).
 const Resource* FindResource(const char* type, const char* name);
 
-// Only the blobs registered as above (resources.cpp).
+// Only the blobs registered as above.
 const Resource* FindRegisteredResource(const char* type, const char* name);
 
 }  // namespace modplayer

@@ -7,8 +7,6 @@
 #include <cstring>
 
 #include "load/loader_steps.h"
-#include "load/source.h"
-#include "play/player_state.h"
 
 namespace modplayer {
 
@@ -22,9 +20,9 @@ int16_t Widen(uint8_t value) { return static_cast<int16_t>(static_cast<int8_t>(v
 // Each byte holds two 4-bit indexes into a table of signed 8-bit deltas, low
 // nibble first. An odd length decodes one frame more, into the first spare
 // value.
-void DecodeFourBitPacked(Sample& sample) {
+void DecodeFourBitPacked(Source& source, Sample& sample) {
     uint8_t deltas[kDeltaTableBytes] = {};
-    moduleSource.read(deltas, kDeltaTableBytes);
+    ReadSource(source, deltas, kDeltaTableBytes);
     uint32_t bytesLeft = (sample.length + 1) / 2;
     uint32_t frame = 0;
     uint8_t level = 0;
@@ -32,7 +30,7 @@ void DecodeFourBitPacked(Sample& sample) {
     while (bytesLeft > 0) {
         uint32_t count = std::min(bytesLeft, kPackedChunkBytes);
         std::memset(chunk, 0, count);
-        moduleSource.read(chunk, static_cast<int32_t>(count));
+        ReadSource(source, chunk, static_cast<int32_t>(count));
         for (uint32_t i = 0; i < count; ++i) {
             level = static_cast<uint8_t>(level + deltas[chunk[i] & 0x0F]);
             sample.data()[frame++] = Widen(level);
@@ -45,16 +43,16 @@ void DecodeFourBitPacked(Sample& sample) {
 
 // The bytes are read into the front of the frame storage, summed there, and
 // widened from the last one backwards so no byte is overwritten before use.
-void DecodeEightBitDeltas(Sample& sample) {
+void DecodeEightBitDeltas(Source& source, Sample& sample) {
     auto* bytes = reinterpret_cast<uint8_t*>(sample.data());
-    moduleSource.read(bytes, static_cast<int32_t>(sample.length));
+    ReadSource(source, bytes, static_cast<int32_t>(sample.length));
     uint8_t level = 0;
     for (uint32_t i = 0; i < sample.length; ++i) bytes[i] = level = static_cast<uint8_t>(level + bytes[i]);
     for (uint32_t i = sample.length; i-- > 0;) sample.data()[i] = Widen(bytes[i]);
 }
 
-void DecodeSixteenBitDeltas(Sample& sample) {
-    moduleSource.read(sample.data(), static_cast<int32_t>(sample.length * 2));
+void DecodeSixteenBitDeltas(Source& source, Sample& sample) {
+    ReadSource(source, sample.data(), static_cast<int32_t>(sample.length * 2));
     uint16_t level = 0;
     for (uint32_t i = 0; i < sample.length; ++i) {
         level = static_cast<uint16_t>(level + static_cast<uint16_t>(sample.data()[i]));
@@ -63,24 +61,30 @@ void DecodeSixteenBitDeltas(Sample& sample) {
 }
 
 // The mixer interpolates the last frame of a loop towards the frame that
-// follows it in play order.
+// follows it in play order. The cubic interpolation reads one frame
+// further; where that frame is a spare value, it continues the loop too.
 void FixLoopEnd(Sample& sample) {
-    uint32_t loopEnd = sample.loopStart + sample.loopLength;
-    if (sample.loopType == xm::pingPongLoop)
-        sample.data()[loopEnd] = sample.data()[loopEnd - 1];
-    else if (sample.loopType == xm::forwardLoop)
-        sample.data()[loopEnd] = sample.data()[sample.loopStart];
+    const uint32_t loopEnd = sample.loopStart + sample.loopLength;
+    int16_t* data = sample.data();
+    const bool secondIsSpare = loopEnd == sample.length && sample.loopLength >= 2;
+    if (sample.loopType == xm::pingPongLoop) {
+        data[loopEnd] = data[loopEnd - 1];
+        if (secondIsSpare) data[loopEnd + 1] = data[loopEnd - 2];
+    } else if (sample.loopType == xm::forwardLoop) {
+        data[loopEnd] = data[sample.loopStart];
+        if (secondIsSpare) data[loopEnd + 1] = data[sample.loopStart + 1];
+    }
 }
 
 }  // namespace
 
-void ReadSampleData(Sample& sample) {
+void ReadSampleData(Source& source, Sample& sample) {
     if (sample.packing == xm::kFourBitPackingMark)
-        DecodeFourBitPacked(sample);
+        DecodeFourBitPacked(source, sample);
     else if (sample.is16Bit)
-        DecodeSixteenBitDeltas(sample);
+        DecodeSixteenBitDeltas(source, sample);
     else
-        DecodeEightBitDeltas(sample);
+        DecodeEightBitDeltas(source, sample);
     FixLoopEnd(sample);
 }
 

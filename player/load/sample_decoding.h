@@ -3,12 +3,13 @@
 
 #include <cstdint>
 
-#include "play/song.h"
+#include "load/source.h"
+#include "song/song.h"
 
 namespace modplayer {
 
 // Reads the sample's stored data, decodes it into 16-bit frames and writes the
 // value after the loop end that the mixer interpolates towards.
-void ReadSampleData(Sample& sample);
+void ReadSampleData(Source& source, Sample& sample);
 
 }  // namespace modplayer

@@ -4,12 +4,8 @@
 
 #include <algorithm>
 
-#include "load/arena.h"
-#include "load/loader.h"
 #include "load/loader_steps.h"
 #include "load/sample_decoding.h"
-#include "load/source.h"
-#include "play/player_state.h"
 
 namespace modplayer {
 
@@ -22,12 +18,14 @@ struct SampleHeader {
     uint32_t length, loopStart, loopLength;  // frames
     uint8_t volume, type, panning, packing;
     int8_t finetune, relativeNote;
+    const uint8_t* name;  // kNameBytes, in the raw header
 };
 
 // A header shorter than 40 bytes leaves the fields it does not cover zero.
-SampleHeader ReadSampleHeader(uint32_t headerSize) {
+SampleHeader ReadSampleHeader(Source& source, uint32_t headerSize, Name& name) {
     uint8_t raw[kSampleHeaderBytes] = {};
-    moduleSource.read(raw, static_cast<int32_t>(headerSize));
+    ReadSource(source, raw, static_cast<int32_t>(headerSize));
+    CopyName(name, raw + 18, kNameBytes);
     SampleHeader header{};
     header.length = ReadLe32(raw);
     header.loopStart = ReadLe32(raw + 4);
@@ -60,9 +58,9 @@ void ClampLoop(SampleHeader& header, uint8_t& loopType) {
 }
 
 // Header and frames share one block; the frames are filled in later.
-Sample* AllocateSample(const SampleHeader& header, uint8_t loopType) {
+Sample* AllocateSample(const Song& song, const SampleHeader& header, uint8_t loopType) {
     std::size_t values = static_cast<std::size_t>(header.length) + kSampleSpareValues;
-    auto* sample = static_cast<Sample*>(AllocZeroed(sizeof(Sample) + values * sizeof(int16_t)));
+    auto* sample = static_cast<Sample*>(AllocZeroed(song, sizeof(Sample) + values * sizeof(int16_t)));
     if (sample == nullptr) return nullptr;
     sample->length = header.length;
     sample->loopStart = header.loopStart;
@@ -78,12 +76,12 @@ Sample* AllocateSample(const SampleHeader& header, uint8_t loopType) {
 }
 
 // A sample too long to play fails the load before anything is allocated for it.
-LoadFailure LoadSampleHeader(uint32_t headerSize, Sample*& sample) {
-    SampleHeader header = ReadSampleHeader(headerSize);
+LoadFailure LoadSampleHeader(Source& source, const Song& song, uint32_t headerSize, Sample*& sample, Name& name) {
+    SampleHeader header = ReadSampleHeader(source, headerSize, name);
     uint8_t loopType = 0;
     ClampLoop(header, loopType);
     if (header.length >= kMaxSampleLength) return LoadFailure::sampleTooLong;
-    sample = AllocateSample(header, loopType);
+    sample = AllocateSample(song, header, loopType);
     return sample == nullptr ? LoadFailure::overMemoryBudget : LoadFailure::none;
 }
 
@@ -91,12 +89,14 @@ LoadFailure LoadSampleHeader(uint32_t headerSize, Sample*& sample) {
 
 // The file keeps all sample headers of an instrument first, then the data of
 // its samples in the same order.
-LoadFailure ReadSamples(Instrument& instrument, uint32_t sampleCount, uint32_t sampleHeaderSize) {
+LoadFailure ReadSamples(Source& source, const Song& song, Instrument& instrument, uint32_t sampleCount,
+                        uint32_t sampleHeaderSize) {
     for (uint32_t i = 0; i < sampleCount; ++i)
-        if (LoadFailure failure = LoadSampleHeader(sampleHeaderSize, instrument.samples[i]);
+        if (LoadFailure failure = LoadSampleHeader(source, song, sampleHeaderSize, instrument.samples[i],
+                                                   instrument.sampleNames[i]);
             failure != LoadFailure::none)
             return failure;
-    for (uint32_t i = 0; i < sampleCount; ++i) ReadSampleData(*instrument.samples[i]);
+    for (uint32_t i = 0; i < sampleCount; ++i) ReadSampleData(source, *instrument.samples[i]);
     return LoadFailure::none;
 }
 

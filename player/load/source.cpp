@@ -4,7 +4,7 @@
 
 #include "load/file_source.h"
 #include "load/resources.h"
-#include "play/player_state.h"
+#include "system/system.h"
 
 namespace modplayer {
 
@@ -13,59 +13,59 @@ namespace {
 constexpr uint32_t kFlagMemory = 1;
 constexpr uint32_t kFlagFile = 2;
 
-void CloseNothing() {}
+void CloseNothing(Source&) {}
 
-constexpr ModuleSource kMemoryReaders = {MemoryOpen, MemoryRead, CloseNothing};
-constexpr ModuleSource kFileReaders = {FileOpen, FileRead, FileClose};
-constexpr ModuleSource kResourceReaders = {ResourceOpen, MemoryRead, CloseNothing};
+constexpr SourceReaders kMemoryReaders = {MemoryOpen, MemoryRead, CloseNothing};
+constexpr SourceReaders kFileReaders = {FileOpen, FileRead, FileClose};
+constexpr SourceReaders kResourceReaders = {ResourceOpen, MemoryRead, CloseNothing};
 
 }  // namespace
 
-void SelectSource(const void* sourceArgument, uint32_t length, uint32_t flags) {
+void SelectSource(Source& source, const void* sourceArgument, uint32_t length, uint32_t flags) {
     if (flags & kFlagMemory)
-        moduleSource = kMemoryReaders;
+        source.readers = &kMemoryReaders;
     else if (flags & kFlagFile)
-        moduleSource = kFileReaders;
+        source.readers = &kFileReaders;
     else
-        moduleSource = kResourceReaders;
-    source.sourceBase = sourceArgument;
-    source.sourceName = static_cast<const char*>(sourceArgument);
-    source.sourceSize = length;
-    source.sourcePosition = 0;
+        source.readers = &kResourceReaders;
+    source.base = sourceArgument;
+    source.name = static_cast<const char*>(sourceArgument);
+    source.size = length;
+    source.position = 0;
     source.fileCacheBase = kNoCachedBlock;
     source.fileCacheFill = 0;
-    source.fileHandle = -1;
+    source.fileHandle = kNoFile;
 }
 
-void SourceSeek(uint32_t offset, bool relative) {
-    uint32_t target = relative ? source.sourcePosition + offset : offset;
-    if (static_cast<int32_t>(target) < 0 || target > source.sourceSize) return;
-    source.sourcePosition = target;
+void SourceSeek(Source& source, uint32_t offset, bool relative) {
+    uint32_t target = relative ? source.position + offset : offset;
+    if (static_cast<int32_t>(target) < 0 || target > source.size) return;
+    source.position = target;
 }
 
-bool MemoryOpen() { return source.sourceBase != nullptr; }
+bool MemoryOpen(Source& source) { return source.base != nullptr; }
 
-int32_t MemoryRead(void* destination, int32_t count) {
+int32_t MemoryRead(Source& source, void* destination, int32_t count) {
     if (count <= 0) return 0;
-    uint32_t position = source.sourcePosition;
-    uint32_t available = position < source.sourceSize ? source.sourceSize - position : 0;
+    uint32_t position = source.position;
+    uint32_t available = position < source.size ? source.size - position : 0;
     uint32_t copied = static_cast<uint32_t>(count) < available ? static_cast<uint32_t>(count) : available;
     if (copied == 0) return 0;
-    std::memcpy(destination, static_cast<const uint8_t*>(source.sourceBase) + position, copied);
+    std::memcpy(destination, static_cast<const uint8_t*>(source.base) + position, copied);
     // The position moves by the whole request even when the end cut it short,
     // so every later read finds nothing.
-    source.sourcePosition = position + static_cast<uint32_t>(count);
+    source.position = position + static_cast<uint32_t>(count);
     return static_cast<int32_t>(copied);
 }
 
 // The length argument of a resource source would name the image to search;
 // this program has only its own registry.
-bool ResourceOpen() {
-    const Resource* found = FindResource(kModuleResourceType, source.sourceName);
+bool ResourceOpen(Source& source) {
+    const Resource* found = FindResource(kModuleResourceType, source.name);
     if (found == nullptr) return false;
-    source.sourceBase = found->data;
-    source.sourceSize = found->size;
-    source.sourcePosition = 0;
+    source.base = found->data;
+    source.size = found->size;
+    source.position = 0;
     return true;
 }
 

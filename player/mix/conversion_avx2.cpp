@@ -1,7 +1,6 @@
 #include "mix/conversion_avx2.h"
-#include "mix/vector_loops.h"
 
-#include "mix/mixer.h"
+#include "mix/mix_state.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -84,7 +83,7 @@ AVX2 void ConvertBlock(const int64_t* mix, int16_t* out, uint32_t volume, uint32
 }  // namespace
 
 bool ConvertBlockAvx2(const int64_t* mix, int16_t* out, uint32_t volume, uint32_t& leftSum, uint32_t& rightSum) {
-    if (volume > kMaxVolume || !VectorLoopsRun()) return false;
+    if (volume > kMaxVolume) return false;
     ConvertBlock(mix, out, volume, leftSum, rightSum);
     return true;
 }

@@ -1,10 +1,11 @@
 #include "mix/mixer.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "mix/mixer_avx2.h"
-#include "play/player_state.h"
-#include "play/song.h"
+#include "mix/vector_loops.h"
+#include "song/song.h"
 
 namespace modplayer {
 
@@ -20,8 +21,12 @@ constexpr int kFractionBits = 32;
 constexpr uint64_t kSmallestStep = 32;
 constexpr uint32_t kStandInStepFraction = 3579136;
 
-constexpr uint16_t kRampFrames = 128;
-constexpr int kRampShift = 7;  // divides by kRampFrames
+// Levels are volumes x 128. A ramp of 128 frames (48000 Hz) moves a level
+// by whole steps and leaves a level that starts off the grid of whole
+// volumes below its target by the remainder, as every render at that rate
+// has; ramps of other lengths end on their targets.
+constexpr int32_t kLevelScale = 128;
+constexpr uint16_t kGridRampFrames = 128;
 
 int64_t ToUnits(int64_t frames) { return frames * (int64_t{1} << kFractionBits); }
 
@@ -64,38 +69,86 @@ uint64_t FramesToBoundary(int64_t distance, uint64_t step) {
     return units / step + (units % step != 0 ? 1 : 0);
 }
 
-int32_t RampStep(uint32_t target, int32_t level) {
-    return static_cast<int32_t>((int64_t{target} * kRampFrames - level) >> kRampShift);
+int64_t FloorDivide(int64_t value, int64_t divisor) {
+    const int64_t quotient = value / divisor;
+    return quotient - (value % divisor != 0 && value < 0 ? 1 : 0);
 }
+
+// How far a level is from its target, in level units.
+int64_t LevelGap(uint32_t target, int32_t level) { return int64_t{target} * kLevelScale - level; }
+
+// A level off its target by a whole volume step or more, or above it, moves.
+bool Moves(int64_t gap) { return gap < 0 || gap >= kLevelScale; }
 
 // A running ramp goes on while the targets stay; any change of them, or an
 // idle voice whose levels are off target by a whole step, starts a fresh
 // ramp from the levels reached.
-void StartOrContinueRamp(Voice& voice) {
+void StartOrContinueRamp(Voice& voice, uint16_t rampFrames) {
     const uint32_t targets = voice.targetLeft * 65536 + voice.targetRight;
     if (voice.rampFramesLeft != 0 && targets == voice.rampTargets) return;
     voice.rampTargets = targets;
-    voice.rampStepRight = RampStep(voice.targetRight, voice.levelRight);
-    voice.rampStepLeft = RampStep(voice.targetLeft, voice.levelLeft);
-    const bool moving = voice.rampStepRight != 0 || voice.rampStepLeft != 0;
-    voice.rampFramesLeft = moving ? kRampFrames : 0;
+    const int64_t gapRight = LevelGap(voice.targetRight, voice.levelRight);
+    const int64_t gapLeft = LevelGap(voice.targetLeft, voice.levelLeft);
+    voice.rampStepRight = static_cast<int32_t>(FloorDivide(gapRight, rampFrames));
+    voice.rampStepLeft = static_cast<int32_t>(FloorDivide(gapLeft, rampFrames));
+    voice.rampFramesLeft = Moves(gapRight) || Moves(gapLeft) ? rampFrames : 0;
 }
 
-void AdvanceRamp(Voice& voice, uint32_t frames) {
+void AdvanceRamp(Voice& voice, uint32_t frames, uint16_t rampFrames) {
     if (voice.rampFramesLeft == 0) return;
     voice.rampFramesLeft = static_cast<uint16_t>(voice.rampFramesLeft - frames);
     if (voice.rampFramesLeft != 0) return;
     voice.rampStepRight = 0;
     voice.rampStepLeft = 0;
+    if (rampFrames == kGridRampFrames) return;
+    voice.levelRight = static_cast<int32_t>(voice.targetRight * kLevelScale);
+    voice.levelLeft = static_cast<int32_t>(voice.targetLeft * kLevelScale);
 }
 
-// Linear interpolation between `frame[0]` and `frame[1]`, in 1/64 sample
-// values; the fraction keeps 31 bits so the product fits comfortably.
-int64_t Interpolate(const int16_t* frame, uint32_t fraction) {
-    const int64_t s0 = frame[0];
-    const int64_t s1 = frame[1];
-    return 64 * s0 + (((s1 - s0) * (fraction >> 1)) >> 25);
+// The interpolations, each giving the value at the 32.32 play position
+// `position` of the sample's frames, in 1/64 sample values.
+
+int64_t NearestAt(const int16_t* data, uint64_t position) { return 64 * int64_t{data[position >> kFractionBits]}; }
+
+// Between the frame at or before the position and the next; the fraction
+// keeps 31 bits so the product fits comfortably.
+struct Linear {
+    int64_t At(const int16_t* data, uint64_t position) const {
+        const int16_t* frame = data + (position >> kFractionBits);
+        const int64_t s0 = frame[0];
+        const int64_t s1 = frame[1];
+        return 64 * s0 + (((s1 - s0) * (static_cast<uint32_t>(position) >> 1)) >> 25);
+    }
+};
+
+// A Catmull-Rom spline through the frames before and after the position,
+// with 16 bits of the fraction. The first frame stands in for the one before
+// it, which the sample does not have; the frame two on is always there (the
+// loader's spare values).
+int64_t CubicAt(const int16_t* data, uint64_t position) {
+    const uint64_t index = position >> kFractionBits;
+    const int16_t* frame = data + index;
+    const int64_t p0 = frame[index == 0 ? 0 : -1];
+    const int64_t p1 = frame[0];
+    const int64_t p2 = frame[1];
+    const int64_t p3 = frame[2];
+    const int64_t t = static_cast<uint32_t>(position) >> 16;
+    const int64_t a = 3 * (p1 - p2) + p3 - p0;
+    const int64_t b = 2 * p0 - 5 * p1 + 4 * p2 - p3;
+    const int64_t c = p2 - p0;
+    // 64 x (p1 + (c t + b t^2 + a t^3) / 2), t in 1/65536
+    return 64 * p1 + ((((((a * t) >> 16) + b) * t >> 16) + c) * t >> 11);
 }
+
+// The interpolations other than linear share their loop and choose frame by
+// frame, which costs little beside the cubic's arithmetic and keeps the
+// player small.
+struct NearestOrCubic {
+    bool cubic;
+    int64_t At(const int16_t* data, uint64_t position) const {
+        return cubic ? CubicAt(data, position) : NearestAt(data, position);
+    }
+};
 
 // Scales a sample x level product down by 128, rounding about toward zero:
 // ((p >> 6) + (p < 0)) >> 1. Adding 64 to a negative product before one
@@ -105,84 +158,91 @@ int64_t ScaleProduct(int64_t product) { return (product + (product < 0 ? 64 : 0)
 
 // The mixing loops below share one walk: `position` moves by `advance` per
 // frame (two's complement for a backward voice), and each frame adds to the
-// left and right accumulators of `out`.
+// left and right accumulators of `out`. The AVX2 loops take what they can of
+// a linear walk first.
+struct Walk {
+    const int16_t* data;
+    int64_t* out;
+    uint32_t frames;
+    uint64_t position;
+    uint64_t advance;
+};
 
 // Levels that move every frame.
-uint64_t MixRamping(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position, uint64_t advance,
-                    Voice& voice) {
+template <class Interpolation>
+uint64_t MixRamping(Walk walk, Voice& voice, Interpolation interpolation, bool vectorLoops) {
     const int32_t leftStep = voice.rampStepLeft;
     const int32_t rightStep = voice.rampStepRight;
     int32_t left = voice.levelLeft;
     int32_t right = voice.levelRight;
-    const uint32_t done = MixRampingAvx2({sample.data(), out, frames, position, advance},
-                                         {left, right, leftStep, rightStep});
-    position += done * advance;
-    out += 2 * done;
+    uint32_t done = 0;
+    if (std::is_same_v<Interpolation, Linear> && vectorLoops)
+        done = MixRampingAvx2({walk.data, walk.out, walk.frames, walk.position, walk.advance},
+                              {left, right, leftStep, rightStep});
+    uint64_t position = walk.position + done * walk.advance;
+    int64_t* out = walk.out + 2 * done;
     left += static_cast<int32_t>(done) * leftStep;
     right += static_cast<int32_t>(done) * rightStep;
-    for (uint32_t i = done; i < frames; ++i) {
-        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits), static_cast<uint32_t>(position));
+    for (uint32_t i = done; i < walk.frames; ++i) {
+        const int64_t value = interpolation.At(walk.data, position);
         out[0] += ScaleProduct(value * left);
         out[1] += ScaleProduct(value * right);
         out += 2;
         left += leftStep;
         right += rightStep;
-        position += advance;
+        position += walk.advance;
     }
     voice.levelLeft = left;
     voice.levelRight = right;
     return position;
 }
 
-// Steady levels of any value.
-uint64_t MixSteady(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position, uint64_t advance,
-                   int64_t left, int64_t right) {
-    for (uint32_t i = 0; i < frames; ++i) {
-        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits), static_cast<uint32_t>(position));
-        out[0] += ScaleProduct(value * left);
-        out[1] += ScaleProduct(value * right);
-        out += 2;
-        position += advance;
-    }
-    return position;
-}
-
 // Steady levels that are whole multiples of 128, as every ramp from a note
 // start leaves them: the product then scales down exactly, with nothing to
 // round, so value x level / 128 is value x (level / 128).
-uint64_t MixWholeLevels(const Sample& sample, int64_t* out, uint32_t frames, uint64_t position, uint64_t advance,
-                        int32_t left, int32_t right) {
-    const uint32_t done = MixWholeLevelsAvx2({sample.data(), out, frames, position, advance}, left, right);
-    position += done * advance;
-    out += 2 * done;
-    for (uint32_t i = done; i < frames; ++i) {
-        const int64_t value = Interpolate(sample.data() + (position >> kFractionBits), static_cast<uint32_t>(position));
+uint64_t MixWholeLevels(Walk walk, int32_t left, int32_t right, bool vectorLoops) {
+    uint32_t done = 0;
+    if (vectorLoops)
+        done = MixWholeLevelsAvx2({walk.data, walk.out, walk.frames, walk.position, walk.advance}, left, right);
+    uint64_t position = walk.position + done * walk.advance;
+    int64_t* out = walk.out + 2 * done;
+    for (uint32_t i = done; i < walk.frames; ++i) {
+        const int64_t value = Linear{}.At(walk.data, position);
         out[0] += value * int64_t{left};
         out[1] += value * int64_t{right};
         out += 2;
-        position += advance;
+        position += walk.advance;
     }
     return position;
 }
 
-bool WholeLevel(int32_t level) { return level % kRampFrames == 0; }
+bool WholeLevel(int32_t level) { return level % kLevelScale == 0; }
+
+// Levels off the grid of whole volumes (left by a ramp cut short) take the
+// ramping loop with steps of 0, which mixes them exactly as steady ones.
+uint64_t MixLinear(Voice& voice, const Walk& walk, bool vectorLoops) {
+    const bool ramping = voice.rampStepLeft != 0 || voice.rampStepRight != 0;
+    if (!ramping && WholeLevel(voice.levelLeft) && WholeLevel(voice.levelRight))
+        return MixWholeLevels(walk, voice.levelLeft / kLevelScale, voice.levelRight / kLevelScale, vectorLoops);
+    return MixRamping(walk, voice, Linear{}, vectorLoops);
+}
 
 // Adds `frames` frames of the voice to `out`, none of them at or past a
 // boundary or a ramp end, and returns the play position after them. The
 // position is kept unsigned so that stepping below frame 0 at the last frame
 // stays defined; the frames mixed always lie inside the sample.
-uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frames, uint64_t step) {
+uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frames, uint64_t step,
+                const MixSettings& settings) {
     const uint64_t advance = voice.backward ? 0 - step : step;
-    const uint64_t position = static_cast<uint64_t>(PlayPosition(voice));
-    if (voice.rampStepLeft != 0 || voice.rampStepRight != 0)
-        return MixRamping(sample, out, frames, position, advance, voice);
-    const int32_t left = voice.levelLeft;
-    const int32_t right = voice.levelRight;
+    const Walk walk{sample.data(), out, frames, static_cast<uint64_t>(PlayPosition(voice)), advance};
     // A voice held at level 0 adds exactly nothing: only its position moves.
-    if (left == 0 && right == 0) return position + uint64_t{frames} * advance;
-    if (WholeLevel(left) && WholeLevel(right))
-        return MixWholeLevels(sample, out, frames, position, advance, left / kRampFrames, right / kRampFrames);
-    return MixSteady(sample, out, frames, position, advance, left, right);
+    const bool ramping = voice.rampStepLeft != 0 || voice.rampStepRight != 0;
+    if (!ramping && voice.levelLeft == 0 && voice.levelRight == 0) return walk.position + uint64_t{frames} * advance;
+    // The ramping loop mixes steady levels as well, to the same result; only
+    // the linear interpolation, the one played most, has a loop of its own
+    // for them.
+    if (settings.interpolation == Interpolation::linear) return MixLinear(voice, walk, settings.vectorLoops);
+    return MixRamping(walk, voice, NearestOrCubic{settings.interpolation == Interpolation::cubic}, false);
 }
 
 int64_t FloorMod(int64_t value, int64_t modulus) {
@@ -255,7 +315,7 @@ void HandleBoundary(Voice& voice, const Sample& sample) {
 // Mixes one voice into `out` for `framesLeft` frames, piece by piece: each
 // piece runs up to the next event (the sample boundary, the end of a ramp or
 // the end of the run), so the loop over frames needs no tests.
-void MixVoice(Voice& voice, int64_t* out, uint32_t framesLeft) {
+void MixVoice(Voice& voice, int64_t* out, uint32_t framesLeft, const MixSettings& settings) {
     while (framesLeft != 0 && voice.sample != nullptr) {
         const Sample& sample = *voice.sample;
         if (OutsideSample(voice, sample)) return;
@@ -266,13 +326,13 @@ void MixVoice(Voice& voice, int64_t* out, uint32_t framesLeft) {
         if (framesToBoundary != 0) {
             const bool boundaryBeyondRun = framesToBoundary > framesLeft;
             uint32_t frames = boundaryBeyondRun ? framesLeft : static_cast<uint32_t>(framesToBoundary);
-            StartOrContinueRamp(voice);
+            StartOrContinueRamp(voice, settings.rampFrames);
             const bool rampEndsFirst = voice.rampFramesLeft != 0 && voice.rampFramesLeft < frames;
             if (rampEndsFirst) frames = voice.rampFramesLeft;
-            SetPlayPosition(voice, MixRun(voice, sample, out, frames, step));
+            SetPlayPosition(voice, MixRun(voice, sample, out, frames, step, settings));
             out += 2 * frames;
             framesLeft -= frames;
-            AdvanceRamp(voice, frames);
+            AdvanceRamp(voice, frames, settings.rampFrames);
             if (rampEndsFirst || boundaryBeyondRun) continue;
         }
         HandleBoundary(voice, sample);
@@ -281,19 +341,21 @@ void MixVoice(Voice& voice, int64_t* out, uint32_t framesLeft) {
 
 }  // namespace
 
-void MixVoices(uint32_t firstFrame, uint32_t frameCount) {
-    if (song.voices == nullptr || firstFrame >= kBlockFrames) return;
+MixSettings MakeMixSettings(uint32_t sampleRate, Interpolation interpolation) {
+    const uint32_t rampFrames = (kGridRampFrames * sampleRate + 24000) / 48000;
+    return {interpolation, static_cast<uint16_t>(rampFrames < 1 ? 1 : rampFrames), ProcessorHasAvx2()};
+}
+
+void MixVoices(MixState& mix, Voice* voices, uint32_t voiceCount, uint32_t firstFrame, uint32_t frameCount) {
+    if (voices == nullptr || firstFrame >= kBlockFrames) return;
     // Never write past the end of the block, whatever the caller asks.
     if (frameCount > kBlockFrames - firstFrame) frameCount = kBlockFrames - firstFrame;
-    int64_t* out = MixBuffer + 2 * firstFrame;
-    // A muted channel's voices still run, into a buffer nobody hears, so
-    // they are where they should be when the channel is heard again.
-    static int64_t unheard[2 * kBlockFrames];
-    const uint64_t muted = mutedChannels.load(std::memory_order_relaxed);
-    if (muted != 0) std::memset(unheard, 0, sizeof unheard);
-    for (uint32_t i = 0; i < 2 * song.channelCount; ++i) {
+    int64_t* out = mix.buffer + 2 * firstFrame;
+    const uint64_t muted = mix.mutedChannels.load(std::memory_order_relaxed);
+    if (muted != 0) std::memset(mix.unheard, 0, sizeof mix.unheard);
+    for (uint32_t i = 0; i < voiceCount; ++i) {
         const bool silent = i / 2 < 64 && (muted >> (i / 2) & 1) != 0;
-        MixVoice(song.voices[i], silent ? unheard : out, frameCount);
+        MixVoice(voices[i], silent ? mix.unheard : out, frameCount, mix.settings);
     }
 }
 

@@ -1,5 +1,4 @@
 #include "mix/mixer_avx2.h"
-#include "mix/vector_loops.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -109,14 +108,10 @@ AVX2 uint32_t MixRamping(const MixWalk& walk, const RampingLevels& levels) {
 }  // namespace
 
 uint32_t MixWholeLevelsAvx2(const MixWalk& walk, int32_t leftFactor, int32_t rightFactor) {
-    if (!VectorLoopsRun()) return 0;
     return MixWholeLevels(walk, leftFactor, rightFactor);
 }
 
-uint32_t MixRampingAvx2(const MixWalk& walk, const RampingLevels& levels) {
-    if (!VectorLoopsRun()) return 0;
-    return MixRamping(walk, levels);
-}
+uint32_t MixRampingAvx2(const MixWalk& walk, const RampingLevels& levels) { return MixRamping(walk, levels); }
 
 }  // namespace modplayer
 

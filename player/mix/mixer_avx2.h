@@ -1,7 +1,8 @@
 // The mixer's two loops over frames that matter for speed, four frames at a
-// time with AVX2. Each mixes a multiple of four frames, the most that fit
-// in the walk, exactly as the plain loops do, and returns how many; 0 when
-// the processor lacks AVX2.
+// time with AVX2, for linear interpolation. Each mixes a multiple of four
+// frames, the most that fit in the walk, exactly as the plain loops do, and
+// returns how many (0 where they are not built). Call them only where the
+// processor has AVX2 (mix/vector_loops.h).
 #pragma once
 
 #include <cstdint>

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "mix/conversion_avx2.h"
 #include "mix/mixer.h"
-#include "play/player_state.h"
 #include "play/sequencer.h"
-#include "play/song.h"
 
 namespace modplayer {
 
@@ -19,37 +18,51 @@ constexpr uint64_t kMixUnit = 16320;
 constexpr uint64_t kMaxOutput = 32767;
 // The least magnitude that rounds to kMaxOutput.
 constexpr uint64_t kSaturation = kMixUnit * kMaxOutput - kMixUnit / 2;
+constexpr uint32_t kFullSeparation = 100;
 
-// Advances the song through `kBlockFrames` frames, mixing piece by piece
-// between tick boundaries. Returns the frames filled before the song ended.
-uint32_t MixSong() {
+// Moves left and right towards their middle: (100 + s)% of a side and
+// (100 - s)% of the other, halved.
+void NarrowStereo(int64_t* mix, uint32_t frames, uint32_t separation) {
+    const int64_t own = kFullSeparation + separation;
+    const int64_t other = kFullSeparation - separation;
+    for (uint32_t i = 0; i < 2 * frames; i += 2) {
+        const int64_t left = mix[i];
+        const int64_t right = mix[i + 1];
+        mix[i] = (left * own + right * other) / (2 * kFullSeparation);
+        mix[i + 1] = (right * own + left * other) / (2 * kFullSeparation);
+    }
+}
+
+}  // namespace
+
+void ApplySeparation(MixState& mix, uint32_t frames, uint32_t separation) {
+    if (separation < kFullSeparation) NarrowStereo(mix.buffer, frames, separation);
+}
+
+uint32_t MixSong(PlayState& play, MixState& mix, uint32_t frames, uint32_t& milliseconds) {
+    frames = std::min(frames, kBlockFrames);
+    std::fill(mix.buffer, mix.buffer + 2 * frames, 0);
+    if (play.song == nullptr || play.songEnded) return 0;
     uint32_t filled = 0;
-    while (filled < kBlockFrames) {
-        if (song.samplesLeft == 0) {
-            if (!AdvanceTick()) {
-                songEnded = true;
+    while (filled < frames) {
+        if (play.samplesLeft == 0) {
+            if (!AdvanceTick(play)) {
+                play.songEnded = true;
                 break;
             }
             // Read after the tick so a tempo change on it sets its own length.
             // No BPM a module can hold makes it 0; the guard keeps a broken
             // value from stalling the loop.
-            song.samplesLeft = static_cast<int32_t>(std::max<uint32_t>(song.samplesPerTick, 1));
+            play.samplesLeft = static_cast<int32_t>(std::max<uint32_t>(play.samplesPerTick, 1));
         }
-        const uint32_t piece = std::min<uint32_t>(kBlockFrames - filled, static_cast<uint32_t>(song.samplesLeft));
-        MixVoices(filled, piece);
-        // Each piece drops its remainder, so the clock runs a little slow.
-        BlockInfo.timeMs.fetch_add(piece * 20 / 960, std::memory_order_relaxed);
-        song.samplesLeft -= static_cast<int32_t>(piece);
+        const uint32_t piece = std::min<uint32_t>(frames - filled, static_cast<uint32_t>(play.samplesLeft));
+        MixVoices(mix, play.voices, 2 * play.song->channelCount, filled, piece);
+        milliseconds += static_cast<uint32_t>(uint64_t{piece} * 1000 / play.sampleRate);
+        play.samplesLeft -= static_cast<int32_t>(piece);
         filled += piece;
     }
     return filled;
 }
-
-uint32_t PackPosition() {
-    return (static_cast<uint32_t>(song.order) << 16) | (static_cast<uint32_t>(song.row) & 0xFFFF);
-}
-
-}  // namespace
 
 // Free of branches: the signs of the mix values come in no order a branch
 // predictor could follow.
@@ -62,42 +75,24 @@ int16_t ConvertSample(int64_t mixValue, uint32_t volume) {
     // then stays below 2^29, where a 32-bit division suffices.
     const auto rounded = static_cast<uint32_t>(std::min(magnitude, kSaturation) + kMixUnit / 2);
     const uint32_t q = rounded / static_cast<uint32_t>(kMixUnit);
-    const auto v = static_cast<uint32_t>((uint64_t{q} * volume) >> 15);
+    // Below unity volume the product stays within 32767; above it, it clips.
+    const auto v = static_cast<uint32_t>(std::min<uint64_t>((uint64_t{q} * volume) >> 15, kMaxOutput));
     const auto sign = static_cast<uint32_t>(negative);
     return static_cast<int16_t>((v ^ sign) - sign);
 }
 
-void ConvertAndRecordLevels() {
-    const uint32_t volume = outputVolume.load(std::memory_order_relaxed);
-    int16_t* out = RingBuffer + static_cast<std::size_t>(renderBlock) * kBlockFrames * 2;
-    uint32_t leftSum = 0;
-    uint32_t rightSum = 0;
-    if (!ConvertBlockAvx2(MixBuffer, out, volume, leftSum, rightSum)) {
-        for (uint32_t i = 0; i < kBlockFrames * 2; i += 2) {
-            out[i] = ConvertSample(MixBuffer[i], volume);
-            out[i + 1] = ConvertSample(MixBuffer[i + 1], volume);
-            leftSum += static_cast<uint32_t>(std::abs(out[i]));
-            rightSum += static_cast<uint32_t>(std::abs(out[i + 1]));
-        }
+void ConvertMix(MixState& mix, uint32_t frames, const OutputGain& gain, int16_t* out, uint32_t& leftSum,
+                uint32_t& rightSum) {
+    ApplySeparation(mix, frames, gain.separation);
+    if (frames == kBlockFrames && mix.settings.vectorLoops &&
+        ConvertBlockAvx2(mix.buffer, out, gain.volume, leftSum, rightSum))
+        return;
+    for (uint32_t i = 0; i < frames * 2; i += 2) {
+        out[i] = ConvertSample(mix.buffer[i], gain.volume);
+        out[i + 1] = ConvertSample(mix.buffer[i + 1], gain.volume);
+        leftSum += static_cast<uint32_t>(std::abs(out[i]));
+        rightSum += static_cast<uint32_t>(std::abs(out[i + 1]));
     }
-    renderBlock = (renderBlock + 1) % kRingBlocks;
-    BlockInfo.entries[renderBlock].levels = ((leftSum / kBlockFrames) << 16) | (rightSum / kBlockFrames);
-}
-
-uint32_t RenderBlock() {
-    std::fill(std::begin(MixBuffer), std::end(MixBuffer), 0);
-    uint32_t songFrames = kBlockFrames;
-    if (songEnded) {
-        // After the end the device plays silence until it reaches the end
-        // of the song's sound, instead of what the ring held before.
-        songFrames = 0;
-        BlockInfo.entries[renderBlock].songPosition = PackPosition();
-    } else if (!paused.load(std::memory_order_relaxed)) {
-        songFrames = MixSong();
-        BlockInfo.entries[renderBlock].songPosition = PackPosition();
-    }
-    ConvertAndRecordLevels();
-    return songFrames;
 }
 
 }  // namespace modplayer

@@ -1,23 +1,25 @@
-// The audio device the player streams to: one looping buffer, played from its
+// The audio device a player streams to: one looping buffer, played from its
 // first byte round and round, and a count of the bytes played.
 //
 // The operations are those the player calls, in the order it calls them:
 // open, attachRing, start, position while playing, then stop, detachRing and
-// close. Backends: the sound card through SDL or, on Windows, wave-out, and
-// two for tests, a capture device driven by the test and a device that
-// cannot open.
+// close. Backends: the sound card (system/sdl/audio_device.cpp, or on
+// Windows system/win32/audio_device.cpp) and, for tests, a capture device
+// driven by the test and a device that cannot open. Each keeps its own
+// record behind AudioDevice.
 #pragma once
 
 #include <cstdint>
 
 namespace modplayer {
 
-struct AudioDevice;
+// The device a backend opened; each backend derives its own record from it.
+struct AudioDevice {};
 
 struct AudioBackend {
-    // 48000 frames per second, signed 16-bit, stereo; null when no device
+    // `rate` frames per second, signed 16-bit, stereo; null when no device
     // opens. (SDL_OpenAudioDevice)
-    AudioDevice* (*open)();
+    AudioDevice* (*open)(uint32_t rate);
     // Hands the device the one looping buffer it will play. (SDL: under the
     // device lock, for its callback)
     void (*attachRing)(AudioDevice* device, const void* ring, uint32_t bytes);
@@ -33,13 +35,5 @@ struct AudioBackend {
     // (SDL_CloseAudioDevice)
     void (*close)(AudioDevice* device);
 };
-
-// The sound card's backend on this system: wave-out on Windows
-// (audio_device_waveout.h), else SDL (audio_device_sdl.h).
-const AudioBackend& SystemAudioBackend();
-
-// The backend ModPlay opens; the system's unless a test chose another.
-const AudioBackend& CurrentAudioBackend();
-void UseAudioBackend(const AudioBackend* backend);  // null: back to the system's
 
 }  // namespace modplayer

@@ -1,62 +1,48 @@
 #include "output/output_thread.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
-#include "output/thread_priority.h"
+#include "system/system.h"
 
 namespace modplayer {
 
 namespace {
 
-// A program may end while the music plays: its thread then ends with the
-// process instead of aborting it, as a still-joinable std::thread would.
-struct OutputThreadHolder {
-    std::thread thread;
-    ~OutputThreadHolder() {
-        if (thread.joinable()) thread.detach();
-    }
-};
-
-OutputThreadHolder holder;
-std::thread& outputThread = holder.thread;
-std::mutex endLock;
-std::condition_variable endSignal;
-bool bodyEnded = false;
-
-void RunBody(void (*body)()) {
+void RunBody(OutputThread& output, void (*body)(void*), void* argument) {
     RaiseThisThreadPriority();
-    body();
-    std::lock_guard<std::mutex> hold(endLock);
-    bodyEnded = true;
-    endSignal.notify_all();
+    body(argument);
+    std::lock_guard<std::mutex> hold(output.endLock);
+    output.bodyEnded = true;
+    output.endSignal.notify_all();
 }
 
 }  // namespace
 
-bool StartOutputThread(void (*body)()) {
+OutputThread::~OutputThread() {
+    if (thread.joinable()) thread.detach();
+}
+
+bool StartOutputThread(OutputThread& output, void (*body)(void*), void* argument) {
     {
-        std::lock_guard<std::mutex> hold(endLock);
-        bodyEnded = false;
+        std::lock_guard<std::mutex> hold(output.endLock);
+        output.bodyEnded = false;
     }
     try {
-        outputThread = std::thread(RunBody, body);
+        output.thread = std::thread(RunBody, std::ref(output), body, argument);
     } catch (const std::system_error&) {
         return false;
     }
     return true;
 }
 
-bool OutputThreadExists() { return outputThread.joinable(); }
+bool OutputThreadExists(const OutputThread& output) { return output.thread.joinable(); }
 
-bool JoinOutputThread(std::chrono::milliseconds bound) {
-    if (!outputThread.joinable()) return true;
-    std::unique_lock<std::mutex> hold(endLock);
-    bool ended = endSignal.wait_for(hold, bound, [] { return bodyEnded; });
+bool JoinOutputThread(OutputThread& output, std::chrono::milliseconds bound) {
+    if (!output.thread.joinable()) return true;
+    std::unique_lock<std::mutex> hold(output.endLock);
+    const bool ended = output.endSignal.wait_for(hold, bound, [&output] { return output.bodyEnded; });
     hold.unlock();
-    if (ended) outputThread.join();
+    if (ended) output.thread.join();
     return ended;
 }
 

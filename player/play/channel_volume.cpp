@@ -6,8 +6,8 @@ namespace modplayer {
 
 void SetChannelVolume(Channel& channel, int64_t volume) {
     channel.volume = static_cast<int32_t>(std::clamp<int64_t>(volume, 0, 64));
-    channel.volumeOffset = 0;
-    channel.tremorSilenced = 0;
+    channel.tremolo.volumeOffset = 0;
+    channel.tremor.silenced = 0;
     channel.updateFlags |= kUpdateVolume;
 }
 

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "play/song.h"
+#include "song/channel.h"
+#include "song/song.h"
 
 namespace modplayer {
 

@@ -10,12 +10,11 @@
 #include "play/key_off.h"
 #include "play/modulators.h"
 #include "play/note_period.h"
-#include "play/player_state.h"
 #include "play/sequencer.h"
 #include "play/voice_update.h"
 #include "play/volume_column.h"
-#include "play/wrap32.h"
-#include "play/xm_format.h"
+#include "song/wrap32.h"
+#include "song/xm_format.h"
 
 namespace modplayer {
 
@@ -35,15 +34,15 @@ void Remember(uint8_t& memory, uint8_t param) {
 // every step keeps the volume within 0..64 (test: VolumeSlides
 // EveryStepStaysWithin0To64).
 void VolumeSlideStep(Channel& channel) {
-    uint8_t memory = channel.volSlideMemory;
+    uint8_t memory = channel.slides.memory;
     const int32_t step = High(memory) != 0 ? High(memory) : -Low(memory);
     SetChannelVolume(channel, int64_t{channel.volume} + step);
 }
 
 // The note of the cell (if any) has become the target instead of starting.
-void TonePortaSetup(Channel& channel) {
+void TonePortaSetup(const Song& song, Channel& channel) {
     channel.updateFlags &= ~kUpdateTrigger;
-    GlissandoHold(channel);
+    GlissandoHold(song, channel);
 }
 
 // --- 0 arpeggio.
@@ -57,9 +56,9 @@ constexpr int32_t kTopNote = 96;
 // 15, the base note at 16 and +y beyond. At speed 6 the ticks play base, +y,
 // +x, base, +y, +x. A row lengthened by a pattern delay reads the table
 // afresh in each repeat, from the speed itself on the repeat's first tick.
-int32_t ArpeggioSemitones(uint8_t param, int32_t tick) {
-    if (song.speed <= 0) return 0;
-    const int32_t index = song.speed - tick % song.speed;
+int32_t ArpeggioSemitones(uint8_t param, int32_t speed, int32_t tick) {
+    if (speed <= 0) return 0;
+    const int32_t index = speed - tick % speed;
     const int32_t step = index < 16 ? index % 3 : (index == 16 ? 0 : 2);
     if (step == 1) return High(param);
     return step == 2 ? Low(param) : 0;
@@ -67,38 +66,38 @@ int32_t ArpeggioSemitones(uint8_t param, int32_t tick) {
 
 // With linear frequencies the arpeggio starts from the semitone nearest the
 // current period, so after a slide it still plays whole semitones.
-int32_t ArpeggioOffset(const Channel& channel, int32_t semitones) {
-    if (!(song.flags & xm::kLinearFrequencies))
+int32_t ArpeggioOffset(const Song& song, const Channel& channel, int32_t semitones) {
+    if (!LinearFrequencies(song))
         return AmigaPeriod(channel.realNote + semitones, channel.finetune) -
                AmigaPeriod(channel.realNote, channel.finetune);
     const int32_t note = std::min(NearestNote(channel.period, channel.finetune) + semitones, kTopNote);
-    return static_cast<int32_t>(int64_t{NotePeriod(note, channel.finetune)} - channel.period);
+    return static_cast<int32_t>(int64_t{NotePeriod(song, note, channel.finetune)} - channel.period);
 }
 
 void ArpeggioTick(const EffectContext& c) {
     if (c.param == 0) return;
-    const int32_t semitones = ArpeggioSemitones(c.param, song.tick);
+    const int32_t semitones = ArpeggioSemitones(c.param, c.play.speed, c.play.tick);
     if (semitones == 0) return;
-    c.channel.periodOffset = ArpeggioOffset(c.channel, semitones);
+    c.channel.periodOffset = ArpeggioOffset(*c.play.song, c.channel, semitones);
     c.channel.updateFlags |= kUpdatePeriod;
 }
 
 // --- 1, 2 portamento up and down, each with its own memory (test: Memories
 // PortamentoUpAndDownKeepTheirOwn).
 
-void PortamentoUpRow(const EffectContext& c) { Remember(c.channel.portaMemory, c.param); }
+void PortamentoUpRow(const EffectContext& c) { Remember(c.channel.portamento.upMemory, c.param); }
 
-void PortamentoDownRow(const EffectContext& c) { Remember(c.channel.portaDownMemory, c.param); }
+void PortamentoDownRow(const EffectContext& c) { Remember(c.channel.portamento.downMemory, c.param); }
 
 void PortamentoUpTick(const EffectContext& c) {
     Channel& channel = c.channel;
-    channel.period = std::max(Wrap32(int64_t{channel.period} - 4 * channel.portaMemory), 1);
+    channel.period = std::max(Wrap32(int64_t{channel.period} - 4 * channel.portamento.upMemory), 1);
     channel.updateFlags |= kUpdatePeriod;
 }
 
 void PortamentoDownTick(const EffectContext& c) {
     Channel& channel = c.channel;
-    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portaDownMemory), 1);
+    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portamento.downMemory), 1);
     channel.updateFlags |= kUpdatePeriod;
 }
 
@@ -107,18 +106,18 @@ void PortamentoDownTick(const EffectContext& c) {
 // Beside a volume-column tone portamento the parameter is ignored: the
 // column's speed stands (the fixture VolumeColumnTonePortamentoSpeedStandsOver3xx).
 void TonePortaRow(const EffectContext& c) {
-    if (!VolumeColumnSlidesToNote(c.volumeCommand)) Remember(c.channel.tonePortaSpeed, c.param);
-    TonePortaSetup(c.channel);
+    if (!VolumeColumnSlidesToNote(c.volumeCommand)) Remember(c.channel.portamento.toneSpeed, c.param);
+    TonePortaSetup(*c.play.song, c.channel);
 }
 
-void TonePortaTick(const EffectContext& c) { TonePortaStep(c.channel); }
+void TonePortaTick(const EffectContext& c) { TonePortaStep(*c.play.song, c.channel); }
 
 // --- 4 vibrato.
 
 // Nonzero nibbles set the speed and the depth.
 void SetVibrato(Channel& channel, uint8_t param) {
-    if (High(param) != 0) channel.vibSpeed = High(param);
-    if (Low(param) != 0) channel.vibDepth = static_cast<int8_t>(Low(param));
+    if (High(param) != 0) channel.vibrato.speed = High(param);
+    if (Low(param) != 0) channel.vibrato.depth = static_cast<int8_t>(Low(param));
 }
 
 // The row tick bends the pitch by the current position without moving on.
@@ -137,19 +136,19 @@ void VibratoTick(const EffectContext& c) {
 // --- 5 tone portamento with volume slide.
 
 void TonePortaVolumeSlideRow(const EffectContext& c) {
-    Remember(c.channel.volSlideMemory, c.param);
-    TonePortaSetup(c.channel);
+    Remember(c.channel.slides.memory, c.param);
+    TonePortaSetup(*c.play.song, c.channel);
 }
 
 void TonePortaVolumeSlideTick(const EffectContext& c) {
-    TonePortaStep(c.channel);
+    TonePortaStep(*c.play.song, c.channel);
     VolumeSlideStep(c.channel);
 }
 
 // --- 6 vibrato with volume slide.
 
 void VibratoVolumeSlideRow(const EffectContext& c) {
-    Remember(c.channel.volSlideMemory, c.param);
+    Remember(c.channel.slides.memory, c.param);
     VibratoHold(c.channel);
 }
 
@@ -164,8 +163,8 @@ void VibratoVolumeSlideTick(const EffectContext& c) {
 
 void TremoloRow(const EffectContext& c) {
     const uint8_t param = c.param;
-    if (High(param) != 0) c.channel.tremSpeed = High(param);
-    if (Low(param) != 0) c.channel.tremDepth = static_cast<int8_t>(Low(param));
+    if (High(param) != 0) c.channel.tremolo.speed = High(param);
+    if (Low(param) != 0) c.channel.tremolo.depth = static_cast<int8_t>(Low(param));
 }
 
 void TremoloTick(const EffectContext& c) { TremoloStep(c.channel); }
@@ -191,17 +190,17 @@ void SampleOffsetRow(const EffectContext& c) {
 
 // --- A volume slide.
 
-void VolumeSlideRow(const EffectContext& c) { Remember(c.channel.volSlideMemory, c.param); }
+void VolumeSlideRow(const EffectContext& c) { Remember(c.channel.slides.memory, c.param); }
 
 void VolumeSlideTick(const EffectContext& c) { VolumeSlideStep(c.channel); }
 
 // --- B position jump.
 
 void PositionJumpRow(const EffectContext& c) {
-    song.nextRow = 0;
-    song.nextOrder = ValidOrder(c.param);
-    song.nextPatternRow = 0;
-    positionJumpSeen = true;
+    c.play.nextRow = 0;
+    c.play.nextOrder = ValidOrder(*c.play.song, c.param);
+    c.play.nextPatternRow = 0;
+    c.play.positionJumpSeen = true;
 }
 
 // --- C set volume.
@@ -213,9 +212,9 @@ void SetVolumeRow(const EffectContext& c) { SetChannelVolume(c.channel, c.param)
 // position.
 
 void PatternBreakRow(const EffectContext& c) {
-    song.nextRow = 10 * High(c.param) + Low(c.param);
-    song.nextPatternRow = 0;
-    if (!positionJumpSeen) song.nextOrder = ValidOrder(song.order + 1);
+    c.play.nextRow = 10 * High(c.param) + Low(c.param);
+    c.play.nextPatternRow = 0;
+    if (!c.play.positionJumpSeen) c.play.nextOrder = ValidOrder(*c.play.song, c.play.order + 1);
 }
 
 // --- F speed below 0x20, tempo (BPM) from there on.
@@ -223,26 +222,26 @@ void PatternBreakRow(const EffectContext& c) {
 void SpeedOrTempoRow(const EffectContext& c) {
     const uint8_t param = c.param;
     if (param < 0x20)
-        song.speed = param;
+        c.play.speed = param;
     else
-        SetBpm(param);
+        SetBpm(c.play, param);
 }
 
 // --- G global volume, at most 64 (test: VolumeSlides GlobalVolumeIsSetToAtMost64).
 
-void GlobalVolumeRow(const EffectContext& c) { song.globalVolume = std::min<int32_t>(c.param, 64); }
+void GlobalVolumeRow(const EffectContext& c) { c.play.globalVolume = std::min<int32_t>(c.param, 64); }
 
 // --- H global volume slide. Unlimited on purpose; the voice update clamps
 // what it computes.
 
-void GlobalVolumeSlideRow(const EffectContext& c) { Remember(song.globalVolumeSlideMemory, c.param); }
+void GlobalVolumeSlideRow(const EffectContext& c) { Remember(c.play.globalVolumeSlideMemory, c.param); }
 
-void GlobalVolumeSlideTick(const EffectContext&) {
-    uint8_t memory = song.globalVolumeSlideMemory;
+void GlobalVolumeSlideTick(const EffectContext& c) {
+    uint8_t memory = c.play.globalVolumeSlideMemory;
     if (High(memory) != 0)
-        AddWrapping(song.globalVolume, High(memory));
+        AddWrapping(c.play.globalVolume, High(memory));
     else
-        AddWrapping(song.globalVolume, -Low(memory));
+        AddWrapping(c.play.globalVolume, -Low(memory));
 }
 
 // --- K key off: K00 is a key-off in the note column (kReleasesKey); Kxx
@@ -250,7 +249,7 @@ void GlobalVolumeSlideTick(const EffectContext&) {
 // (tests: KeyOff KxxReleasesOnItsTick, KxxPastTheRowNeverReleases).
 
 void KeyOffTick(const EffectContext& c) {
-    if (c.param != 0 && TickInRow() == c.param) ReleaseKey(c.channel, c.instrument);
+    if (c.param != 0 && TickInRow(c.play) == c.param) ReleaseKey(c.channel, c.instrument);
 }
 
 // --- L envelope position: moves the volume envelope to tick xx, as if it had
@@ -268,13 +267,13 @@ void EnvelopePositionRow(const EffectContext& c) {
 
 void PanningSlideRow(const EffectContext& c) {
     if (c.param == 0) return;
-    c.channel.panSlideMemory = c.param;
+    c.channel.slides.panningMemory = c.param;
     c.channel.updateFlags |= kUpdatePanning;
 }
 
 void PanningSlideTick(const EffectContext& c) {
     Channel& channel = c.channel;
-    uint8_t memory = channel.panSlideMemory;
+    uint8_t memory = channel.slides.panningMemory;
     // Taken in 64 bits: the volume column may have left the panning anywhere.
     if (High(memory) != 0)
         channel.panning = static_cast<int32_t>(std::min<int64_t>(int64_t{channel.panning} + High(memory), 255));
@@ -306,18 +305,18 @@ int64_t RetrigVolume(uint8_t code, int64_t volume) {
 // restart.
 void MultiRetrigCount(const EffectContext& c) {
     Channel& channel = c.channel;
-    if (channel.retrigInterval == 0) return;
-    if (++channel.retrigCount < channel.retrigInterval) return;
-    channel.retrigCount = 0;
+    if (channel.retrig.interval == 0) return;
+    if (++channel.retrig.count < channel.retrig.interval) return;
+    channel.retrig.count = 0;
     channel.updateFlags |= kUpdateTrigger;
-    if (channel.retrigVolumeCode != 0)
-        SetChannelVolume(channel, RetrigVolume(channel.retrigVolumeCode, channel.volume));
-    VolumeColumnDelayedStart(channel, c.volumeCommand);
+    if (channel.retrig.volumeCode != 0)
+        SetChannelVolume(channel, RetrigVolume(channel.retrig.volumeCode, channel.volume));
+    VolumeColumnDelayedStart(*c.play.song, channel, c.volumeCommand);
 }
 
 void MultiRetrigRow(const EffectContext& c) {
-    Remember(c.channel.retrigVolumeCode, High(c.param));
-    Remember(c.channel.retrigInterval, Low(c.param));
+    Remember(c.channel.retrig.volumeCode, High(c.param));
+    Remember(c.channel.retrig.interval, Low(c.param));
     if (c.volumeCommand == 0) MultiRetrigCount(c);
 }
 
@@ -328,8 +327,8 @@ void MultiRetrigTick(const EffectContext& c) { MultiRetrigCount(c); }
 void TremorRow(const EffectContext& c) {
     const uint8_t param = c.param;
     if (param != 0) {
-        c.channel.tremorOn = High(param);
-        c.channel.tremorOff = Low(param);
+        c.channel.tremor.onTicks = High(param);
+        c.channel.tremor.offTicks = Low(param);
     }
 }
 
@@ -342,11 +341,11 @@ void ExtraFinePortamentoRow(const EffectContext& c) {
     Channel& channel = c.channel;
     const uint8_t param = c.param;
     if (High(param) == xm::extraFineUp) {
-        Remember(channel.extraFineUpMemory, Low(param));
-        AddWrapping(channel.period, -channel.extraFineUpMemory);
+        Remember(channel.portamento.extraFineUpMemory, Low(param));
+        AddWrapping(channel.period, -channel.portamento.extraFineUpMemory);
     } else if (High(param) == xm::extraFineDown) {
-        Remember(channel.extraFineDownMemory, Low(param));
-        AddWrapping(channel.period, channel.extraFineDownMemory);
+        Remember(channel.portamento.extraFineDownMemory, Low(param));
+        AddWrapping(channel.period, channel.portamento.extraFineDownMemory);
     }
 }
 
@@ -436,7 +435,7 @@ int32_t EffectCellDelay(uint8_t effect, uint8_t param) {
 }
 
 void EffectChanges(Channel& channel, uint8_t effect) {
-    if (!HasTrait(effect, kKeepsVolumeOffset)) channel.volumeOffset = 0;
+    if (!HasTrait(effect, kKeepsVolumeOffset)) channel.tremolo.volumeOffset = 0;
     channel.lastEffect = effect;
 }
 

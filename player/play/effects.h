@@ -5,16 +5,18 @@
 
 #include <cstdint>
 
-#include "play/song.h"
+#include "play/play_state.h"
 
 namespace modplayer {
 
-// What an effect's actions work on: the channel whose cell holds it, the
-// instrument and sample the channel's note selects, and the cell's effect
-// column (and its volume column).
+// What an effect's actions work on: the playback (for the effects on the
+// song's flow), the channel whose cell holds it, the instrument and sample
+// the channel's note selects, and the cell's effect column (and its volume
+// column).
 struct EffectContext {
+    PlayState& play;
     Channel& channel;
-    Sample& sample;  // shared by every channel that plays it; emptySample stays all zero
+    const Sample& sample;
     const Instrument& instrument;
     uint8_t effect;  // xm::Effect
     uint8_t param;
@@ -22,8 +24,9 @@ struct EffectContext {
 };
 
 // The context of the effect in `cell`.
-inline EffectContext ContextOf(Channel& channel, const NoteCell& cell, Sample& sample, const Instrument& instrument) {
-    return {channel, sample, instrument, cell.effect, cell.effectParam, cell.volumeCommand};
+inline EffectContext ContextOf(PlayState& play, Channel& channel, const NoteCell& cell, const Sample& sample,
+                               const Instrument& instrument) {
+    return {play, channel, sample, instrument, cell.effect, cell.effectParam, cell.volumeCommand};
 }
 
 // The effect's action on the row tick, after the cell's note, instrument,

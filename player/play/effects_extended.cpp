@@ -5,10 +5,9 @@
 
 #include "play/channel_volume.h"
 #include "play/effects.h"
-#include "play/player_state.h"
 #include "play/volume_column.h"
-#include "play/wrap32.h"
-#include "play/xm_format.h"
+#include "song/wrap32.h"
+#include "song/xm_format.h"
 
 namespace modplayer {
 
@@ -23,22 +22,22 @@ uint8_t Y(const EffectContext& c) { return c.param & 0x0F; }
 // deliberately left unlimited here; the voice update copes with any period.
 
 void FinePortamentoUpRow(const EffectContext& c) {
-    if (Y(c) != 0) c.channel.finePortaUpMemory = Y(c);
-    AddWrapping(c.channel.period, -4 * c.channel.finePortaUpMemory);
+    if (Y(c) != 0) c.channel.portamento.fineUpMemory = Y(c);
+    AddWrapping(c.channel.period, -4 * c.channel.portamento.fineUpMemory);
 }
 
 void FinePortamentoDownRow(const EffectContext& c) {
-    if (Y(c) != 0) c.channel.finePortaDownMemory = Y(c);
-    AddWrapping(c.channel.period, 4 * c.channel.finePortaDownMemory);
+    if (Y(c) != 0) c.channel.portamento.fineDownMemory = Y(c);
+    AddWrapping(c.channel.period, 4 * c.channel.portamento.fineDownMemory);
 }
 
 // --- E3y glissando control: a tone portamento then sounds in semitone steps.
 
-void GlissandoControlRow(const EffectContext& c) { c.channel.glissando = Y(c) != 0; }
+void GlissandoControlRow(const EffectContext& c) { c.channel.portamento.glissando = Y(c) != 0; }
 
 // --- E4y vibrato control.
 
-void VibratoControlRow(const EffectContext& c) { c.channel.waveControl = (c.channel.waveControl & 0xF0) | Y(c); }
+void VibratoControlRow(const EffectContext& c) { c.channel.vibrato.control = Y(c); }
 
 // --- E6y pattern loop. The rows from the loop start to this one play y + 1
 // times, after which the counter is back at 0, ready for the next loop.
@@ -47,22 +46,20 @@ void PatternLoopRow(const EffectContext& c) {
     Channel& channel = c.channel;
     const uint8_t y = Y(c);
     if (y == 0) {
-        channel.loopRow = song.row;
+        channel.loop.startRow = c.play.row;
         return;
     }
-    if (channel.loopCount == 0)
-        channel.loopCount = y;
-    else if (--channel.loopCount == 0)
+    if (channel.loop.count == 0)
+        channel.loop.count = y;
+    else if (--channel.loop.count == 0)
         return;
-    song.nextRow = channel.loopRow;
-    song.nextPatternRow = channel.loopRow;
+    c.play.nextRow = channel.loop.startRow;
+    c.play.nextPatternRow = channel.loop.startRow;
 }
 
 // --- E7y tremolo control.
 
-void TremoloControlRow(const EffectContext& c) {
-    c.channel.waveControl = static_cast<uint8_t>((c.channel.waveControl & 0x0F) | (Y(c) << 4));
-}
+void TremoloControlRow(const EffectContext& c) { c.channel.tremolo.control = Y(c); }
 
 // --- E8y set panning in steps of 16.
 
@@ -80,7 +77,7 @@ void RetriggerRow(const EffectContext& c) {
 
 void RetriggerTick(const EffectContext& c) {
     const uint8_t y = Y(c);
-    if (y == 0 || song.tick % y != 0) return;
+    if (y == 0 || c.play.tick % y != 0) return;
     c.channel.updateFlags |= kUpdateTrigger | kUpdateVolume | kUpdatePeriod;
 }
 
@@ -88,19 +85,19 @@ void RetriggerTick(const EffectContext& c) {
 // 0..64 (tests: Memories FineVolumeSlidesUpAndDownKeepTheirOwn, VolumeSlides).
 
 void FineVolumeSlideUpRow(const EffectContext& c) {
-    if (Y(c) != 0) c.channel.fineVolUpMemory = Y(c);
-    SetChannelVolume(c.channel, int64_t{c.channel.volume} + c.channel.fineVolUpMemory);
+    if (Y(c) != 0) c.channel.slides.fineUpMemory = Y(c);
+    SetChannelVolume(c.channel, int64_t{c.channel.volume} + c.channel.slides.fineUpMemory);
 }
 
 void FineVolumeSlideDownRow(const EffectContext& c) {
-    if (Y(c) != 0) c.channel.fineVolDownMemory = Y(c);
-    SetChannelVolume(c.channel, int64_t{c.channel.volume} - c.channel.fineVolDownMemory);
+    if (Y(c) != 0) c.channel.slides.fineDownMemory = Y(c);
+    SetChannelVolume(c.channel, int64_t{c.channel.volume} - c.channel.slides.fineDownMemory);
 }
 
 // --- ECy note cut on tick y.
 
 void NoteCutTick(const EffectContext& c) {
-    if (song.tick != Y(c)) return;
+    if (c.play.tick != Y(c)) return;
     SetChannelVolume(c.channel, 0);
 }
 
@@ -109,7 +106,7 @@ void NoteCutTick(const EffectContext& c) {
 
 // --- EEy pattern delay: the row lasts y rows longer.
 
-void PatternDelayRow(const EffectContext& c) { song.patternDelay = Y(c) * song.speed; }
+void PatternDelayRow(const EffectContext& c) { c.play.patternDelay = Y(c) * c.play.speed; }
 
 // --- The table ------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "play/wrap32.h"
+#include "song/wrap32.h"
 
 namespace modplayer {
 
@@ -23,9 +23,10 @@ struct EnvelopeShape {
     int32_t loopEnd;
 };
 
-// The channel's running state of one envelope. Its fields refer to the
-// channel's own, so a cursor passed as const still moves the channel's state.
-struct EnvelopeCursor {
+// The channel's running state of one envelope, its cursor and its level.
+// The fields refer to the channel's own, so a cursor passed as const still
+// moves the channel's state.
+struct CursorFields {
     int32_t& tick;
     int32_t& point;
     int32_t& slope;
@@ -57,21 +58,21 @@ EnvelopeShape PanningShape(const Instrument& in) {
                      in.panningLoopStart, in.panningLoopEnd);
 }
 
-EnvelopeCursor VolumeCursor(Channel& ch) {
-    return {ch.runs.volEnvTick, ch.runs.volEnvPoint, ch.runs.volEnvSlope,
-            ch.volEnvValue,     ch.envVolume,        ch.runs.volEnvDone};
+CursorFields VolumeCursor(Channel& ch) {
+    return {ch.runs.volumeEnvelope.tick, ch.runs.volumeEnvelope.point, ch.runs.volumeEnvelope.slope,
+            ch.volumeEnvelope.value,     ch.volumeEnvelope.level,      ch.runs.volumeEnvelope.done};
 }
 
-EnvelopeCursor PanningCursor(Channel& ch) {
-    return {ch.runs.panEnvTick, ch.runs.panEnvPoint, ch.runs.panEnvSlope,
-            ch.panEnvValue,     ch.envPanning,       ch.runs.panEnvDone};
+CursorFields PanningCursor(Channel& ch) {
+    return {ch.runs.panningEnvelope.tick, ch.runs.panningEnvelope.point, ch.runs.panningEnvelope.slope,
+            ch.panningEnvelope.value,     ch.panningEnvelope.level,      ch.runs.panningEnvelope.done};
 }
 
 EnvelopeShape ShapeOf(const Instrument& instrument, EnvelopeKind kind) {
     return kind == EnvelopeKind::volume ? VolumeShape(instrument) : PanningShape(instrument);
 }
 
-EnvelopeCursor CursorOf(Channel& channel, EnvelopeKind kind) {
+CursorFields CursorOf(Channel& channel, EnvelopeKind kind) {
     return kind == EnvelopeKind::volume ? VolumeCursor(channel) : PanningCursor(channel);
 }
 
@@ -90,7 +91,7 @@ int32_t SegmentSlope(const EnvelopePoint& from, const EnvelopePoint& to) {
 // The cursor has reached its point; at the loop's end it goes back to the
 // loop's start unless `loops` is false. Returns false when the envelope stops
 // here for this tick (its end, or a sustain point while the key is held).
-bool PassPoint(const EnvelopeShape& shape, const EnvelopeCursor& cursor, bool keyOff, bool loops) {
+bool PassPoint(const EnvelopeShape& shape, const CursorFields& cursor, bool keyOff, bool loops) {
     if (loops && cursor.point == shape.loopEnd) {
         cursor.point = shape.loopStart;
         cursor.tick = shape.points[shape.loopStart].time;
@@ -108,7 +109,7 @@ bool PassPoint(const EnvelopeShape& shape, const EnvelopeCursor& cursor, bool ke
     return true;
 }
 
-void Advance(const EnvelopeShape& shape, const EnvelopeCursor& cursor, bool keyOff, bool loops = true) {
+void Advance(const EnvelopeShape& shape, const CursorFields& cursor, bool keyOff, bool loops = true) {
     if (cursor.done) return;
     const int32_t i = cursor.point;
     const bool reached = i >= 0 && i < shape.count && cursor.tick == shape.points[i].time;
@@ -127,7 +128,7 @@ void Advance(const EnvelopeShape& shape, const EnvelopeCursor& cursor, bool keyO
 // back: it goes on past it) and the next tick moves on from the position
 // (tests: EnvelopePosition LandingOnAPointReachesIt, ...OnTheLoopEndGoesPastIt). Past the last point the envelope is
 // finished at the last level; before the first point's tick it starts at the first point.
-void Seek(const EnvelopeShape& shape, const EnvelopeCursor& cursor, int32_t position, bool keyOff) {
+void Seek(const EnvelopeShape& shape, const CursorFields& cursor, int32_t position, bool keyOff) {
     if (shape.count == 0) return;
     int32_t next = 0;
     while (next < shape.count - 1 && position > shape.points[next].time) ++next;
@@ -162,8 +163,8 @@ void Seek(const EnvelopeShape& shape, const EnvelopeCursor& cursor, int32_t posi
 void HoldReleasedPanning(Channel& channel, const Instrument& instrument) {
     if ((instrument.panningEnvelopeFlags & xm::envelopeOn) == 0) return;
     const EnvelopeShape shape = PanningShape(instrument);
-    if (shape.sustain == kAbsent || channel.runs.panEnvPoint != shape.sustain) return;
-    if (channel.runs.panEnvTick == shape.points[shape.sustain].time) channel.runs.panEnvDone = 1;
+    if (shape.sustain == kAbsent || channel.runs.panningEnvelope.point != shape.sustain) return;
+    if (channel.runs.panningEnvelope.tick == shape.points[shape.sustain].time) channel.runs.panningEnvelope.done = 1;
 }
 
 void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind) {

@@ -1,7 +1,8 @@
 // The instruments' volume and panning envelopes, one tick at a time.
 #pragma once
 
-#include "play/song.h"
+#include "song/channel.h"
+#include "song/song.h"
 
 namespace modplayer {
 

@@ -2,7 +2,7 @@
 
 #include "play/channel_volume.h"
 #include "play/envelope.h"
-#include "play/xm_format.h"
+#include "song/xm_format.h"
 
 namespace modplayer {
 

@@ -1,7 +1,8 @@
 // Releasing a channel's key, by a key-off note or effect K.
 #pragma once
 
-#include "play/song.h"
+#include "song/channel.h"
+#include "song/song.h"
 
 namespace modplayer {
 

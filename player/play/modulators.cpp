@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "play/note_period.h"
-#include "play/wrap32.h"
+#include "song/wrap32.h"
 
 namespace modplayer {
 
@@ -27,13 +27,14 @@ int32_t VibratoOffset(uint8_t position, int32_t depth, uint8_t waveform) {
 }
 
 void VibratoHold(Channel& channel) {
-    channel.periodOffset = VibratoOffset(channel.vibPos & 63, channel.vibDepth, channel.waveControl & 3);
+    channel.periodOffset = VibratoOffset(channel.vibrato.position & 63, channel.vibrato.depth,
+                                         channel.vibrato.control & 3);
     channel.updateFlags |= kUpdatePeriod;
 }
 
 void VibratoStep(Channel& channel) {
     VibratoHold(channel);
-    channel.vibPos = static_cast<uint8_t>((channel.vibPos + channel.vibSpeed) & 63);
+    channel.vibrato.position = static_cast<uint8_t>((channel.vibrato.position + channel.vibrato.speed) & 63);
 }
 
 // The tremolo's swing away from the volume at a position: a half sine, a ramp
@@ -51,40 +52,41 @@ int32_t TremoloSwing(uint8_t waveform, int32_t position, int32_t vibratoPosition
 // Louder in the first half of the cycle, quieter in the second, the result
 // held within 0..64; the offset stays until the next step.
 void TremoloStep(Channel& channel) {
-    const int32_t position = channel.tremPos & 63;
-    const int32_t swing = TremoloSwing((channel.waveControl >> 4) & 3, position, channel.vibPos) * channel.tremDepth >>
+    const int32_t position = channel.tremolo.position & 63;
+    const int32_t swing = TremoloSwing(channel.tremolo.control & 3, position, channel.vibrato.position) *
+                              channel.tremolo.depth >>
                           6;
     // Taken in 64 bits: the channel volume may hold any word here (test:
     // HostileModule TremoloEndsOnAVolumeAtItsEnd).
     const int64_t volume = channel.volume;
     const int64_t sounding = std::clamp<int64_t>(volume + (position < 32 ? swing : -swing), 0, 64);
-    channel.volumeOffset = Wrap32(sounding - volume);
-    channel.tremPos = static_cast<uint8_t>((position + channel.tremSpeed) & 63);
+    channel.tremolo.volumeOffset = Wrap32(sounding - volume);
+    channel.tremolo.position = static_cast<uint8_t>((position + channel.tremolo.speed) & 63);
     channel.updateFlags |= kUpdateVolume;
 }
 
 // Moves toward the target by the speed and stops exactly on it; without a
 // target it does nothing. With glissando the slide sounds on the semitone
 // nearest its period while the period itself slides on smoothly.
-void TonePortaStep(Channel& channel) {
-    if (channel.portaTarget == 0) return;
+void TonePortaStep(const Song& song, Channel& channel) {
+    if (channel.portamento.target == 0) return;
     channel.updateFlags |= kUpdatePeriod;
-    const int64_t target = channel.portaTarget;
-    const int64_t step = 4 * int64_t{channel.tonePortaSpeed};
-    if (channel.period > target && !channel.portaRaisesPeriod) {
+    const int64_t target = channel.portamento.target;
+    const int64_t step = 4 * int64_t{channel.portamento.toneSpeed};
+    if (channel.period > target && !channel.portamento.raisesPeriod) {
         const int64_t period = channel.period - step;
         channel.period = static_cast<int32_t>(period > target ? period : target);
-        if (period <= target) channel.portaRaisesPeriod = 1;
+        if (period <= target) channel.portamento.raisesPeriod = 1;
     } else {
         const int64_t period = channel.period + step;
         channel.period = static_cast<int32_t>(period < target ? period : target);
     }
-    GlissandoHold(channel);
+    GlissandoHold(song, channel);
 }
 
-void GlissandoHold(Channel& channel) {
-    if (!channel.glissando) return;
-    channel.periodOffset = NearestNotePeriod(channel.period, channel.finetune) - channel.period;
+void GlissandoHold(const Song& song, Channel& channel) {
+    if (!channel.portamento.glissando) return;
+    channel.periodOffset = NearestNotePeriod(song, channel.period, channel.finetune) - channel.period;
     channel.updateFlags |= kUpdatePeriod;
 }
 
@@ -94,14 +96,14 @@ void GlissandoHold(Channel& channel) {
 // CountsDownAfterTheRowTickAndItsSilenceStays).
 void TremorStep(Channel& channel) {
     constexpr uint8_t kSounding = 0x80;
-    uint8_t phase = channel.tremorCount & kSounding;
-    int32_t left = (channel.tremorCount & 0x7F) - 1;
+    uint8_t phase = channel.tremor.count & kSounding;
+    int32_t left = (channel.tremor.count & 0x7F) - 1;
     if (left < 0) {
         phase ^= kSounding;
-        left = phase ? channel.tremorOn : channel.tremorOff;
+        left = phase ? channel.tremor.onTicks : channel.tremor.offTicks;
     }
-    channel.tremorCount = static_cast<uint8_t>(phase | left);
-    channel.tremorSilenced = phase ? 0 : 1;
+    channel.tremor.count = static_cast<uint8_t>(phase | left);
+    channel.tremor.silenced = phase ? 0 : 1;
     channel.updateFlags |= kUpdateVolume;
 }
 

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "play/song.h"
+#include "song/channel.h"
+#include "song/song.h"
 
 namespace modplayer {
 
@@ -21,10 +22,10 @@ int32_t VibratoOffset(uint8_t position, int32_t depth, uint8_t waveform);
 void VibratoHold(Channel& channel);
 void VibratoStep(Channel& channel);
 void TremoloStep(Channel& channel);
-void TonePortaStep(Channel& channel);
+void TonePortaStep(const Song& song, Channel& channel);
 // With glissando on, a tone portamento's rows sound on the semitone nearest
 // the period, the row tick included.
-void GlissandoHold(Channel& channel);
+void GlissandoHold(const Song& song, Channel& channel);
 void TremorStep(Channel& channel);
 
 }  // namespace modplayer

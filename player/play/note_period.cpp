@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "play/player_state.h"
-
 namespace modplayer {
 
 namespace {
@@ -35,8 +33,8 @@ int32_t RoundedFinetune(int32_t finetune) { return (finetune >> 3) * 8; }
 
 }  // namespace
 
-int32_t NotePeriod(int32_t realNote, int32_t finetune) {
-    if (!(song.flags & xm::kLinearFrequencies)) return AmigaPeriod(realNote, finetune);
+int32_t NotePeriod(const Song& song, int32_t realNote, int32_t finetune) {
+    if (!LinearFrequencies(song)) return AmigaPeriod(realNote, finetune);
     return 7680 - 64 * realNote - RoundedFinetune(finetune) / 2;
 }
 
@@ -59,8 +57,8 @@ int32_t NearestNote(int32_t period, int32_t finetune) {
 // Amiga periods fall as the notes rise; the search finds the first note at
 // or above `period`'s pitch and takes it or the one below, whichever lies
 // nearer (the lower one when both lie as near).
-int32_t NearestNotePeriod(int32_t period, int32_t finetune) {
-    if (song.flags & xm::kLinearFrequencies) return NotePeriod(NearestNote(period, finetune), finetune);
+int32_t NearestNotePeriod(const Song& song, int32_t period, int32_t finetune) {
+    if (LinearFrequencies(song)) return NotePeriod(song, NearestNote(period, finetune), finetune);
     int32_t low = 0, high = kTopGridNote;
     while (low < high) {
         const int32_t middle = (low + high) / 2;

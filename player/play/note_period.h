@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "play/song.h"
+#include "song/song.h"
 
 namespace modplayer {
 
 // Period of note `realNote` (note index plus relative note, may leave 0..95)
 // with a finetune of -128..127, in the song's frequency mode.
-int32_t NotePeriod(int32_t realNote, int32_t finetune);
+int32_t NotePeriod(const Song& song, int32_t realNote, int32_t finetune);
 int32_t AmigaPeriod(int32_t realNote, int32_t finetune);
 
 // The note (0 or above) whose linear period with this finetune lies nearest
@@ -17,10 +17,6 @@ int32_t AmigaPeriod(int32_t realNote, int32_t finetune);
 // GlissandoMovesInSemitones).
 int32_t NearestNote(int32_t period, int32_t finetune);
 // The period of the note nearest to `period`, in the song's frequency mode.
-int32_t NearestNotePeriod(int32_t period, int32_t finetune);
-
-// The same with the sample's own finetune.
-inline int32_t NotePeriod(int32_t realNote, const Sample& sample) { return NotePeriod(realNote, sample.finetune); }
-inline int32_t AmigaPeriod(int32_t realNote, const Sample& sample) { return AmigaPeriod(realNote, sample.finetune); }
+int32_t NearestNotePeriod(const Song& song, int32_t period, int32_t finetune);
 
 }  // namespace modplayer

@@ -6,10 +6,9 @@
 #include "play/key_off.h"
 #include "play/note_period.h"
 #include "play/one_pass.h"
-#include "play/player_state.h"
 #include "play/voice_update.h"
 #include "play/volume_column.h"
-#include "play/wrap32.h"
+#include "song/wrap32.h"
 
 namespace modplayer {
 
@@ -29,91 +28,109 @@ Instrument noInstrument{};
 // loader makes one for every number the order list uses, so it is never met.
 const Pattern kNoPattern{1, 0, nullptr};
 
-const Pattern& PatternAt(int32_t order) {
+const Pattern& PatternAt(const Song& song, int32_t order) {
     const uint8_t number = song.orderTable[order];
     return number < song.patternCount ? song.patterns[number] : kNoPattern;
 }
 
-const Pattern& CurrentPattern() { return PatternAt(song.order); }
+const Pattern& CurrentPattern(const PlayState& play) { return PatternAt(*play.song, play.order); }
 
-const NoteCell* RowCells(const Pattern& pattern) {
+const NoteCell* RowCells(const PlayState& play, const Pattern& pattern) {
     if (pattern.cells == nullptr) return nullptr;
-    return pattern.cells + static_cast<std::size_t>(song.row) * song.channelCount;
+    return pattern.cells + static_cast<std::size_t>(play.row) * play.song->channelCount;
 }
 
-// The order position after `order` once its pattern is over.
-int32_t OrderAfter(int32_t order) {
-    if (order + 1 < song.songLength) return order + 1;
-    if (noLoop.load(std::memory_order_relaxed)) return kOrderListEnded;
-    return ValidOrder(song.restartPosition);
+// The order position after `order` once its pattern is over. The end of
+// the order list ends the song under the no-loop flag, and ends a pass where
+// passes are counted: the song then goes on at its restart position only
+// while more passes are asked for.
+int32_t OrderAfter(PlayState& play, int32_t order) {
+    if (order + 1 < play.song->songLength) return order + 1;
+    if (play.noLoop.load(std::memory_order_relaxed)) return kOrderListEnded;
+    if (play.endAfterOnePass) {
+        if (play.passesLeft == 0) return kOrderListEnded;
+        --play.passesLeft;
+        StartPass(play.pass);
+    }
+    return ValidOrder(*play.song, play.song->restartPosition);
 }
 
-void TakeJumpRequest() {
-    const uint32_t request = jumpRequest.exchange(0, std::memory_order_acquire);
+void TakeJumpRequest(PlayState& play) {
+    const uint32_t request = play.jumpRequest.exchange(0, std::memory_order_acquire);
     if ((request & kJumpPending) == 0) return;
     // Where the listener sends the song, a pass through it begins anew.
-    if (endAfterOnePass) StartPass();
-    song.nextOrder = ValidOrder(static_cast<int32_t>(request & 0xFFFF));
-    song.nextRow = 0;
-    song.nextPatternRow = 0;
+    if (play.endAfterOnePass) StartPass(play.pass);
+    play.nextOrder = ValidOrder(*play.song, static_cast<int32_t>(request & 0xFFFF));
+    play.nextRow = 0;
+    play.nextPatternRow = 0;
 }
 
-bool RowInPattern(int32_t order, int32_t row) {
-    const Pattern& pattern = PatternAt(order);
+bool RowInPattern(const Song& song, int32_t order, int32_t row) {
+    const Pattern& pattern = PatternAt(song, order);
     // A pattern without cells reads nothing, whatever its row.
     return pattern.cells == nullptr || (row >= 0 && row < pattern.rowCount);
+}
+
+// A pass ends on a row it has played already; with more passes asked for, a
+// new one begins there.
+bool EnterPassRow(PlayState& play, int32_t order, int32_t row, int32_t loopFromRow) {
+    if (EnterRow(play.pass, order, row, loopFromRow)) return true;
+    if (play.passesLeft == 0) return false;
+    --play.passesLeft;
+    StartPass(play.pass);
+    return EnterRow(play.pass, order, row, -1);
 }
 
 // Moves to the position asked for by the last row (or by the controlling
 // thread). Returns false when the song is over: the order list has ended
 // under the no-loop flag, or the pass has ended and only one is wanted. The
 // position then stays on the last row played.
-bool TakeNextPosition() {
-    TakeJumpRequest();
-    if (song.nextOrder == kOrderListEnded) return false;
-    const bool orderNamed = song.nextOrder >= 0;
-    int32_t order = orderNamed ? ValidOrder(song.nextOrder) : song.order;
-    int32_t row = song.nextRow >= 0 ? song.nextRow : song.row;
+bool TakeNextPosition(PlayState& play) {
+    TakeJumpRequest(play);
+    if (play.nextOrder == kOrderListEnded) return false;
+    const bool orderNamed = play.nextOrder >= 0;
+    int32_t order = orderNamed ? ValidOrder(*play.song, play.nextOrder) : play.order;
+    int32_t row = play.nextRow >= 0 ? play.nextRow : play.row;
     // Only a pattern loop asks for a row without an order position, and it
     // jumps somewhere other than the next row.
-    int32_t loopFromRow = !orderNamed && song.nextRow >= 0 && row != song.row + 1 ? song.row : -1;
-    if (!RowInPattern(order, row)) {
+    int32_t loopFromRow = !orderNamed && play.nextRow >= 0 && row != play.row + 1 ? play.row : -1;
+    if (!RowInPattern(*play.song, order, row)) {
         if (orderNamed) {
             // A break beyond the pattern it lands in starts that pattern.
             row = 0;
         } else {
             // A loop whose start was set in a longer pattern: this pattern is
             // over, as after its last row.
-            order = OrderAfter(order);
+            order = OrderAfter(play, order);
             if (order == kOrderListEnded) {
-                song.nextOrder = kOrderListEnded;
+                play.nextOrder = kOrderListEnded;
                 return false;
             }
             row = 0;
             loopFromRow = -1;
         }
     }
-    if (endAfterOnePass && !EnterRow(order, row, loopFromRow)) return false;
-    song.order = order;
-    song.row = row;
-    song.nextOrder = -1;
-    song.nextRow = -1;
+    if (play.endAfterOnePass && !EnterPassRow(play, order, row, loopFromRow)) return false;
+    play.order = order;
+    play.row = row;
+    play.nextOrder = -1;
+    play.nextRow = -1;
     return true;
 }
 
 // Without a jump from the row's effects, the next row follows; after the
 // pattern's last one, the next order position.
-void AdvancePosition(const Pattern& pattern) {
-    if (song.nextRow != -1) return;
-    if (static_cast<int16_t>(song.row + 1) < static_cast<int16_t>(pattern.rowCount)) {
-        song.nextRow = song.row + 1;
+void AdvancePosition(PlayState& play, const Pattern& pattern) {
+    if (play.nextRow != -1) return;
+    if (static_cast<int16_t>(play.row + 1) < static_cast<int16_t>(pattern.rowCount)) {
+        play.nextRow = play.row + 1;
         return;
     }
     // A pattern loop that jumped back leaves its start row for the next
     // pattern (test: PatternLoop StartRowCarriesIntoTheNextPattern).
-    song.nextRow = song.nextPatternRow;
-    song.nextPatternRow = 0;
-    song.nextOrder = OrderAfter(song.order);
+    play.nextRow = play.nextPatternRow;
+    play.nextPatternRow = 0;
+    play.nextOrder = OrderAfter(play, play.order);
 }
 
 bool HasTonePorta(const NoteCell& cell) {
@@ -136,9 +153,9 @@ uint8_t CellInstrument(const NoteCell& cell) {
 
 // The tick, counted afresh in every repetition of a pattern delay, on which a
 // delayed cell starts; never when the delay reaches past the row.
-bool IsDelayedStartTick(const NoteCell& cell) {
+bool IsDelayedStartTick(const PlayState& play, const NoteCell& cell) {
     const int32_t delay = EffectCellDelay(cell.effect, cell.effectParam);
-    return delay != 0 && TickInRow() == delay;
+    return delay != 0 && TickInRow(play) == delay;
 }
 
 // An instrument number is remembered and taken over by the next note; alone
@@ -154,8 +171,8 @@ void TakeNoteAndInstrument(Channel& channel, uint8_t note, uint8_t instrument, b
 // without a note slides on to the old one (test: Sequencer
 // OnlyANoteBesideATonePortamentoSetsItsTarget).
 void AimTonePorta(Channel& channel, int32_t target) {
-    channel.portaTarget = target;
-    channel.portaRaisesPeriod = 0;
+    channel.portamento.target = target;
+    channel.portamento.raisesPeriod = 0;
 }
 
 // E5x beside a note tunes that note alone, to x * 16 - 128: E58 is no
@@ -172,10 +189,11 @@ int8_t NoteFinetune(const NoteCell& cell, const Sample& sample) {
 // nothing (tests: Sequencer TonePortamentoTargetTakesTheSoundingFinetune;
 // the pitch fixtures FinetuneCommandBesideATonePortamentoNoteDoesNothing and
 // TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote).
-void StartNote(Channel& channel, uint8_t note, const NoteCell& cell, const Sample& sample, bool tonePorta) {
+void StartNote(const Song& song, Channel& channel, uint8_t note, const NoteCell& cell, const Sample& sample,
+               bool tonePorta) {
     const int32_t realNote = (note - 1) + sample.relativeNote;
     if (!tonePorta) channel.finetune = NoteFinetune(cell, sample);
-    const int32_t period = NotePeriod(realNote, channel.finetune);
+    const int32_t period = NotePeriod(song, realNote, channel.finetune);
     channel.realNote = static_cast<uint8_t>(realNote);
     channel.notePeriod = period;
     if (tonePorta)
@@ -194,12 +212,12 @@ void ReloadVolumes(Channel& channel, const Sample& sample) {
 // The envelopes, the fadeout and the key start afresh, and so do the vibrato
 // and tremolo unless their control bits 2 and 3 ask them to run on.
 void RestartEnvelopes(Channel& channel) {
-    channel.envVolume = 64;
-    channel.envPanning = 32;
+    channel.volumeEnvelope.level = 64;
+    channel.panningEnvelope.level = 32;
     channel.fadeoutVolume = 65536;
     channel.runs = {};
-    if ((channel.waveControl & 0x0C) == 0) channel.vibPos = 0;
-    if ((channel.waveControl & 0xC0) == 0) channel.tremPos = 0;
+    if ((channel.vibrato.control & 0x0C) == 0) channel.vibrato.position = 0;
+    if ((channel.tremolo.control & 0x0C) == 0) channel.tremolo.position = 0;
 }
 
 void ResetToInstrument(Channel& channel, const Sample& sample) {
@@ -210,15 +228,15 @@ void ResetToInstrument(Channel& channel, const Sample& sample) {
 // The note column and the instrument number. A key-off beside an instrument
 // number reloads the volume and panning only: the key stays released and the
 // envelopes and fadeout run on (test: KeyOff BesideAnInstrumentReloadsOnlyTheVolume).
-void TakeNote(Channel& channel, const NoteCell& cell, uint8_t note, uint8_t instrumentNumber, bool tonePorta,
-              const Instrument& instrument, const Sample& sample) {
-    if (IsNote(note)) StartNote(channel, note, cell, sample, tonePorta);
+void TakeNote(const Song& song, Channel& channel, const NoteCell& cell, uint8_t note, uint8_t instrumentNumber,
+              bool tonePorta, const Instrument& instrument, const Sample& sample) {
+    if (IsNote(note)) StartNote(song, channel, note, cell, sample, tonePorta);
     if (note >= xm::kKeyOffNote) ReleaseKey(channel, instrument);
     if (instrumentNumber == 0) return;
     // An instrument number starts the tremor afresh, a note beside it the
     // multi retrig's count (tests: Tremor, Retrig).
-    channel.tremorCount = 0;
-    if (IsNote(note) && !tonePorta) channel.retrigCount = 0;
+    channel.tremor.count = 0;
+    if (IsNote(note) && !tonePorta) channel.retrig.count = 0;
     if (note >= xm::kKeyOffNote)
         ReloadVolumes(channel, sample);
     else
@@ -246,13 +264,13 @@ void StartTick(Channel& channel, uint8_t updateFlags) {
 
 // A delayed cell waits: on its row tick the channel runs on as on any other
 // tick (test: NoteDelay OldNoteRunsOnUntilTheDelayedStart).
-void ProcessWaitingCellRow(Channel& channel, const NoteCell& cell) {
-    const Instrument& instrument = ChannelInstrument(channel);
-    Sample& sample = ChannelSample(channel, instrument);
+void ProcessWaitingCellRow(PlayState& play, Channel& channel, const NoteCell& cell) {
+    const Instrument& instrument = ChannelInstrument(*play.song, channel);
+    const Sample& sample = ChannelSample(channel, instrument);
     EffectChanges(channel, cell.effect);
     StartTick(channel, kUpdatePeriod | kUpdateVolume);
     RunEnvelopesAndFadeout(channel, instrument);
-    UpdateVoice(channel, sample, instrument);
+    UpdateVoice(play, channel, sample, instrument);
 }
 
 // At its tick a delayed cell plays as a plain note even beside a tone
@@ -261,98 +279,107 @@ void ProcessWaitingCellRow(Channel& channel, const NoteCell& cell) {
 // releases the key (so without a volume envelope the note falls silent), and
 // the envelopes' restart presses the key again: the note plays on, unreleased
 // (tests: NoteDelay DelayedKeyOff...).
-void StartDelayedCell(Channel& channel, const NoteCell& cell) {
+void StartDelayedCell(const Song& song, Channel& channel, const NoteCell& cell) {
     TakeNoteAndInstrument(channel, cell.note, cell.instrument, false);
-    const Instrument& instrument = ChannelInstrument(channel);
+    const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);
     if (cell.note >= xm::kKeyOffNote) {
         ReloadVolumes(channel, sample);
         ReleaseKey(channel, instrument);
     } else {
-        TakeNote(channel, cell, cell.note, cell.instrument, false, instrument, sample);
+        TakeNote(song, channel, cell, cell.note, cell.instrument, false, instrument, sample);
     }
     RestartEnvelopes(channel);
-    VolumeColumnDelayedStart(channel, cell.volumeCommand);
+    VolumeColumnDelayedStart(song, channel, cell.volumeCommand);
     channel.updateFlags |= kUpdatePeriod | kUpdateVolume | kUpdatePanning;
 }
 
-void ProcessCellRow(Channel& channel, const NoteCell& cell) {
+void ProcessCellRow(PlayState& play, Channel& channel, const NoteCell& cell) {
     if (EffectCellDelay(cell.effect, cell.effectParam) != 0) {
-        ProcessWaitingCellRow(channel, cell);
+        ProcessWaitingCellRow(play, channel, cell);
         return;
     }
+    const Song& song = *play.song;
     const uint8_t note = CellNote(cell);
     const uint8_t instrumentNumber = CellInstrument(cell);
     const bool tonePorta = HasTonePorta(cell);
     TakeNoteAndInstrument(channel, note, instrumentNumber, tonePorta);
-    const Instrument& instrument = ChannelInstrument(channel);
-    Sample& sample = ChannelSample(channel, instrument);
+    const Instrument& instrument = ChannelInstrument(song, channel);
+    const Sample& sample = ChannelSample(channel, instrument);
     EffectChanges(channel, cell.effect);
     StartTick(channel, kUpdatePeriod | kUpdateVolume);
-    TakeNote(channel, cell, note, instrumentNumber, tonePorta, instrument, sample);
-    VolumeColumnRow(channel, cell.volumeCommand);
+    TakeNote(song, channel, cell, note, instrumentNumber, tonePorta, instrument, sample);
+    VolumeColumnRow(song, channel, cell.volumeCommand);
     RunEnvelopesAndFadeout(channel, instrument);
-    EffectRow(ContextOf(channel, cell, sample, instrument));
-    UpdateVoice(channel, sample, instrument);
+    EffectRow(ContextOf(play, channel, cell, sample, instrument));
+    UpdateVoice(play, channel, sample, instrument);
 }
 
-void ProcessCellTick(Channel& channel, const NoteCell& cell) {
+void ProcessCellTick(PlayState& play, Channel& channel, const NoteCell& cell) {
+    const Song& song = *play.song;
     StartTick(channel, 0);
-    if (IsDelayedStartTick(cell)) StartDelayedCell(channel, cell);
-    const Instrument& instrument = ChannelInstrument(channel);
-    Sample& sample = ChannelSample(channel, instrument);
+    if (IsDelayedStartTick(play, cell)) StartDelayedCell(song, channel, cell);
+    const Instrument& instrument = ChannelInstrument(song, channel);
+    const Sample& sample = ChannelSample(channel, instrument);
     RunEnvelopesAndFadeout(channel, instrument);
-    VolumeColumnTick(channel, cell.volumeCommand);
-    EffectTick(ContextOf(channel, cell, sample, instrument));
-    UpdateVoice(channel, sample, instrument);
+    VolumeColumnTick(song, channel, cell.volumeCommand);
+    EffectTick(ContextOf(play, channel, cell, sample, instrument));
+    UpdateVoice(play, channel, sample, instrument);
 }
 
 }  // namespace
 
-int32_t TickInRow() { return song.speed > 0 ? song.tick % song.speed : 0; }
+int32_t TickInRow(const PlayState& play) { return play.speed > 0 ? play.tick % play.speed : 0; }
 
-void SetBpm(uint32_t bpm) { song.samplesPerTick = bpm == 0 ? 120000 : 120000 / bpm; }
+// A tick lasts 2.5 / bpm seconds, 20 ms at 125 BPM. Written as
+// 5 x rate div (2 x bpm) so that at 48000 Hz it is exactly 120000 div bpm.
+void SetBpm(PlayState& play, uint32_t bpm) { play.samplesPerTick = play.sampleRate * 5 / (2 * (bpm == 0 ? 1 : bpm)); }
 
-int32_t ValidOrder(int32_t order) { return order < song.songLength ? order : 0; }
+int32_t ValidOrder(const Song& song, int32_t order) { return order < song.songLength ? order : 0; }
 
-const Instrument& ChannelInstrument(const Channel& channel) {
-    const uint32_t count = song.instrumentCount & 0xFF;
-    if (song.instruments == nullptr || channel.instrumentIndex >= count) return noInstrument;
+void RequestJump(PlayState& play, uint32_t order) {
+    uint32_t position = order & 0xFFFF;
+    if (play.song == nullptr || position >= play.song->songLength) position = 0;
+    play.jumpRequest.store(kJumpPending | position, std::memory_order_release);
+}
+
+const Instrument& ChannelInstrument(const Song& song, const Channel& channel) {
+    if (song.instruments == nullptr || channel.instrumentIndex >= UsedInstruments(song)) return noInstrument;
     return song.instruments[channel.instrumentIndex];
 }
 
-Sample& ChannelSample(const Channel& channel, const Instrument& instrument) {
+const Sample& ChannelSample(const Channel& channel, const Instrument& instrument) {
     if (channel.noteIndex >= sizeof instrument.sampleMap) return emptySample;
     const uint8_t slot = instrument.sampleMap[channel.noteIndex];
     if (slot >= 16 || instrument.samples[slot] == nullptr) return emptySample;
     return *instrument.samples[slot];
 }
 
-void ProcessRow() {
-    positionJumpSeen = false;
-    const NoteCell* cells = RowCells(CurrentPattern());
+void ProcessRow(PlayState& play) {
+    play.positionJumpSeen = false;
+    const NoteCell* cells = RowCells(play, CurrentPattern(play));
     if (cells == nullptr) return;
-    for (uint32_t c = 0; c < song.channelCount; ++c) ProcessCellRow(song.channels[c], cells[c]);
+    for (uint32_t c = 0; c < play.song->channelCount; ++c) ProcessCellRow(play, play.channels[c], cells[c]);
 }
 
-void ProcessTick() {
-    const NoteCell* cells = RowCells(CurrentPattern());
+void ProcessTick(PlayState& play) {
+    const NoteCell* cells = RowCells(play, CurrentPattern(play));
     if (cells == nullptr) return;
-    for (uint32_t c = 0; c < song.channelCount; ++c) ProcessCellTick(song.channels[c], cells[c]);
+    for (uint32_t c = 0; c < play.song->channelCount; ++c) ProcessCellTick(play, play.channels[c], cells[c]);
 }
 
-bool AdvanceTick() {
-    if (song.tick == 0) {
-        if (!TakeNextPosition()) return false;
-        ProcessRow();
-        AdvancePosition(CurrentPattern());
+bool AdvanceTick(PlayState& play) {
+    if (play.tick == 0) {
+        if (!TakeNextPosition(play)) return false;
+        ProcessRow(play);
+        AdvancePosition(play, CurrentPattern(play));
     } else {
-        ProcessTick();
+        ProcessTick(play);
     }
-    song.tick += 1;
-    if (song.tick >= song.speed + song.patternDelay) {
-        song.tick = 0;
-        song.patternDelay = 0;
+    play.tick += 1;
+    if (play.tick >= play.speed + play.patternDelay) {
+        play.tick = 0;
+        play.patternDelay = 0;
     }
     return true;
 }

@@ -1,17 +1,16 @@
+#include "play/voice_update.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "play/player_state.h"
-#include "play/voice_update.h"
-#include "play/xm_format.h"
+#include "song/xm_format.h"
 
 namespace modplayer {
 
 namespace {
 
-constexpr uint32_t kOutputRate = 48000;
 constexpr uint32_t kLowestFrequency = 40;   // for periods at or below 0
 constexpr uint32_t kAmigaClock = 14317456;  // 8363 Hz x period 1712
 
@@ -74,28 +73,29 @@ int32_t AutoVibratoWave(uint8_t type, int32_t phase) {
 // (it is taken off the period). Pinned against libopenmpt by the fixtures
 // AutoVibratoAdvancesBeforeItIsRead, AutoVibratoInAmigaMode and AutoVibratoSweep.
 void ApplyAutoVibrato(Channel& channel, const Instrument& instrument) {
-    const int32_t phase = (channel.runs.autoVibPos + instrument.vibratoRate) & 255;
-    channel.runs.autoVibPos = phase;
+    const int32_t phase = (channel.runs.autoVibratoPosition + instrument.vibratoRate) & 255;
+    channel.runs.autoVibratoPosition = phase;
     const int32_t full = instrument.vibratoDepth << 8;
     if (instrument.vibratoSweep == 0)
-        channel.runs.autoVibAmplitude = full;
+        channel.runs.autoVibratoAmplitude = full;
     else
-        channel.runs.autoVibAmplitude = std::min(channel.runs.autoVibAmplitude + full / instrument.vibratoSweep, full);
-    const int64_t amount = int64_t{channel.runs.autoVibAmplitude} * AutoVibratoWave(instrument.vibratoType, phase);
+        channel.runs.autoVibratoAmplitude = std::min(channel.runs.autoVibratoAmplitude + full / instrument.vibratoSweep,
+                                                     full);
+    const int64_t amount = int64_t{channel.runs.autoVibratoAmplitude} * AutoVibratoWave(instrument.vibratoType, phase);
     channel.periodOffset -= static_cast<int32_t>(amount >> 14);
     channel.updateFlags |= kUpdatePeriod;
 }
 
-Voice& PartnerVoice(Voice& voice) {
-    const std::ptrdiff_t index = &voice - song.voices;
-    return song.voices[index ^ 1];
+Voice& PartnerVoice(const PlayState& play, Voice& voice) {
+    const std::ptrdiff_t index = &voice - play.voices;
+    return play.voices[index ^ 1];
 }
 
 // The sounding note moves to the partner voice and fades out there, so the
 // new note can fade in on a fresh voice without a click.
-void HandOver(Channel& channel) {
+void HandOver(const PlayState& play, Channel& channel) {
     Voice& old = *channel.voice;
-    Voice& next = PartnerVoice(old);
+    Voice& next = PartnerVoice(play, old);
     static_cast<SoundingNote&>(next) = old;
     old.volume = 0;
     old.targetRight = 0;
@@ -103,8 +103,8 @@ void HandOver(Channel& channel) {
     channel.voice = &next;
 }
 
-void StartNote(Channel& channel, Sample& sample) {
-    if (channel.voice->sample != nullptr) HandOver(channel);
+void StartNote(const PlayState& play, Channel& channel, const Sample& sample) {
+    if (channel.voice->sample != nullptr) HandOver(play, channel);
     Voice& voice = *channel.voice;
     voice.sample = &sample;
     voice.positionFraction = 0;
@@ -130,14 +130,16 @@ void SetTargets(Voice& voice) {
 // voice beyond full volume. An instrument without a volume envelope plays at
 // full envelope volume, whatever envelope the channel's last instrument left
 // (test: InstrumentAlone ResetsThePlayingInstrumentAndTheNextNoteTakesTheNewOne).
-void UpdateVolume(const Channel& channel, const Instrument& instrument, Voice& voice) {
+void UpdateVolume(const PlayState& play, const Channel& channel, const Instrument& instrument, Voice& voice) {
     constexpr int64_t kFullScale = 255 * 64 * 64;
-    const int64_t sounding = channel.tremorSilenced ? 0 : static_cast<int64_t>(channel.volume) + channel.volumeOffset;
+    const int64_t sounding = channel.tremor.silenced
+                                 ? 0
+                                 : static_cast<int64_t>(channel.volume) + channel.tremolo.volumeOffset;
     const int64_t volume = std::clamp<int64_t>(sounding, -kFullScale, kFullScale);
-    const int64_t global = std::clamp<int64_t>(song.globalVolume, -kFullScale, kFullScale);
+    const int64_t global = std::clamp<int64_t>(play.globalVolume, -kFullScale, kFullScale);
     const int64_t scaled = std::clamp<int64_t>(volume * 255 * global, 0, kFullScale);
     const int64_t envelope = (instrument.volumeEnvelopeFlags & xm::envelopeOn)
-                                 ? std::clamp<int32_t>(channel.envVolume, 0, 64)
+                                 ? std::clamp<int32_t>(channel.volumeEnvelope.level, 0, 64)
                                  : 64;
     const int64_t fadeout = std::clamp<int32_t>(channel.fadeoutVolume, 0, 65536);
     voice.volume = static_cast<uint32_t>((scaled * envelope * fadeout) >> 35);
@@ -148,7 +150,7 @@ void UpdateVolume(const Channel& channel, const Instrument& instrument, Voice& v
 // in steps of 32; without a panning envelope it stays in the centre.
 void UpdatePanning(const Channel& channel, const Instrument& instrument, Voice& voice) {
     const int64_t panning = channel.panning;
-    const int64_t envelope = (instrument.panningEnvelopeFlags & xm::envelopeOn) ? channel.envPanning : 32;
+    const int64_t envelope = (instrument.panningEnvelopeFlags & xm::envelopeOn) ? channel.panningEnvelope.level : 32;
     const int64_t reach = (128 - std::abs(panning - 128)) >> 5;
     const int64_t swung = panning + (envelope - 32) * reach;
     voice.panning = static_cast<uint32_t>(std::clamp<int64_t>(swung, 0, 255));
@@ -162,29 +164,30 @@ uint64_t LinearFrequency(int64_t period) {
 }
 
 // In 1/16 Hz; the offset is part of the period in both frequency modes.
-uint64_t Frequency(const Channel& channel) {
+uint64_t Frequency(const Song& song, const Channel& channel) {
     const int64_t period = static_cast<int64_t>(channel.period) + channel.periodOffset;
     if (period <= 0) return kLowestFrequency * kFrequencyFraction;
-    if (song.flags & xm::kLinearFrequencies) return LinearFrequency(period);
+    if (LinearFrequencies(song)) return LinearFrequency(period);
     return uint64_t{kAmigaClock} * kFrequencyFraction / static_cast<uint64_t>(period);
 }
 
-void UpdatePitch(const Channel& channel, Voice& voice) {
-    const uint64_t frequency = Frequency(channel);
-    constexpr uint64_t kRate = uint64_t{kOutputRate} * kFrequencyFraction;
-    voice.stepWhole = static_cast<uint32_t>(std::min<uint64_t>(frequency / kRate, UINT32_MAX));
-    voice.stepFraction = static_cast<uint32_t>(((frequency % kRate) << 32) / kRate);
+// The step is the frequency over the output rate, in 32.32 frames.
+void UpdatePitch(const PlayState& play, const Channel& channel, Voice& voice) {
+    const uint64_t frequency = Frequency(*play.song, channel);
+    const uint64_t rate = uint64_t{play.sampleRate} * kFrequencyFraction;
+    voice.stepWhole = static_cast<uint32_t>(std::min<uint64_t>(frequency / rate, UINT32_MAX));
+    voice.stepFraction = static_cast<uint32_t>(((frequency % rate) << 32) / rate);
 }
 
 }  // namespace
 
-void UpdateVoice(Channel& channel, Sample& sample, const Instrument& instrument) {
+void UpdateVoice(PlayState& play, Channel& channel, const Sample& sample, const Instrument& instrument) {
     ApplyAutoVibrato(channel, instrument);
-    if (channel.updateFlags & kUpdateTrigger) StartNote(channel, sample);
+    if (channel.updateFlags & kUpdateTrigger) StartNote(play, channel, sample);
     Voice& voice = *channel.voice;
-    if (channel.updateFlags & kUpdateVolume) UpdateVolume(channel, instrument, voice);
+    if (channel.updateFlags & kUpdateVolume) UpdateVolume(play, channel, instrument, voice);
     if (channel.updateFlags & kUpdatePanning) UpdatePanning(channel, instrument, voice);
-    if (channel.updateFlags & kUpdatePeriod) UpdatePitch(channel, voice);
+    if (channel.updateFlags & kUpdatePeriod) UpdatePitch(play, channel, voice);
 }
 
 }  // namespace modplayer

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "play/song.h"
+#include "play/play_state.h"
 
 namespace modplayer {
 
 // Once per channel per tick, after all of the tick's effects.
-void UpdateVoice(Channel& channel, Sample& sample, const Instrument& instrument);
+void UpdateVoice(PlayState& play, Channel& channel, const Sample& sample, const Instrument& instrument);
 
 }  // namespace modplayer

@@ -4,7 +4,7 @@
 #include "play/volume_column.h"
 
 #include "play/channel_volume.h"
-#include "play/wrap32.h"
+#include "song/wrap32.h"
 
 namespace modplayer {
 
@@ -21,10 +21,10 @@ void SlidePanning(Channel& channel, int32_t amount) {
 }
 
 // The note of the cell (if any) has become the target instead of starting.
-void SetUpTonePorta(Channel& channel, uint8_t speed) {
-    if (speed != 0) channel.tonePortaSpeed = static_cast<uint8_t>(16 * speed);
+void SetUpTonePorta(const Song& song, Channel& channel, uint8_t speed) {
+    if (speed != 0) channel.portamento.toneSpeed = static_cast<uint8_t>(16 * speed);
     channel.updateFlags &= static_cast<uint8_t>(~kUpdateTrigger);
-    GlissandoHold(channel);
+    GlissandoHold(song, channel);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ bool VolumeColumnSlidesToNote(uint8_t volumeCommand) {
 // The plain volume and panning slides wait for the ticks after the row tick
 // (test: VolumeSlides VolumeColumnSlidesWaitForTheSecondTick); the fine slides
 // act on the row tick only. Volumes stay within 0..64.
-void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
+void VolumeColumnRow(const Song& song, Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     if (SetsVolume(volumeCommand)) {
         SetChannelVolume(channel, volumeCommand - xm::kSetVolumeFirst);
@@ -47,30 +47,30 @@ void VolumeColumnRow(Channel& channel, uint8_t volumeCommand) {
         case VolumeCommand::fineVolumeUp: SetChannelVolume(channel, int64_t{channel.volume} + y); break;
         // A 0 keeps the speed or depth in memory.
         case VolumeCommand::vibratoSpeed:
-            if (y != 0) channel.vibSpeed = y;
+            if (y != 0) channel.vibrato.speed = y;
             break;
         case VolumeCommand::vibratoDepth:
-            if (y != 0) channel.vibDepth = static_cast<int8_t>(y);
+            if (y != 0) channel.vibrato.depth = static_cast<int8_t>(y);
             VibratoHold(channel);
             break;
         case VolumeCommand::panningSet:
             channel.panning = 16 * y;
             channel.updateFlags |= kUpdatePanning;
             break;
-        case VolumeCommand::tonePortamentoSpeed: SetUpTonePorta(channel, y); break;
+        case VolumeCommand::tonePortamentoSpeed: SetUpTonePorta(song, channel, y); break;
         default: break;
     }
 }
 
-void VolumeColumnDelayedStart(Channel& channel, uint8_t volumeCommand) {
+void VolumeColumnDelayedStart(const Song& song, Channel& channel, uint8_t volumeCommand) {
     if (SetsVolume(volumeCommand) || (volumeCommand >> 4) == VolumeCommand::panningSet)
-        VolumeColumnRow(channel, volumeCommand);
+        VolumeColumnRow(song, channel, volumeCommand);
 }
 
 // Only the plain slides, the vibrato and the tone portamento go on after the
 // row tick; the fine slides act once. The vibrato steps with the depth its
 // row tick set.
-void VolumeColumnTick(Channel& channel, uint8_t volumeCommand) {
+void VolumeColumnTick(const Song& song, Channel& channel, uint8_t volumeCommand) {
     const uint8_t y = volumeCommand & 0x0F;
     switch (volumeCommand >> 4) {
         case VolumeCommand::volumeSlideDown: SetChannelVolume(channel, int64_t{channel.volume} - y); break;
@@ -78,7 +78,7 @@ void VolumeColumnTick(Channel& channel, uint8_t volumeCommand) {
         case VolumeCommand::vibratoDepth: VibratoStep(channel); break;
         case VolumeCommand::panningSlideLeft: SlidePanning(channel, -y); break;
         case VolumeCommand::panningSlideRight: SlidePanning(channel, y); break;
-        case VolumeCommand::tonePortamentoSpeed: TonePortaStep(channel); break;
+        case VolumeCommand::tonePortamentoSpeed: TonePortaStep(song, channel); break;
         default: break;
     }
 }

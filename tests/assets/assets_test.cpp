@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "load/loader.h"
-#include "modplayer.h"
-#include "pictures.h"
 #include "load/resources.h"
-#include "play/player_state.h"
-#include "play/song.h"
-#include "load/source.h"
+#include "modplayer.h"
+#include "module_fixtures.h"
+#include "pictures.h"
+#include "playback_fixtures.h"
+#include "song/song.h"
 #include "tune.h"
 
 namespace {
@@ -56,9 +55,8 @@ TEST(AssetGenerators, WriteTheCommittedFilesByteForByte) {
 
 // --- The tune ----------------------------------------------------------------
 
-class Tune : public ::testing::Test {
+class Tune : public ::testing::Test, protected fixtures::LoadingPlayer {
 protected:
-    void TearDown() override { modplayer::ReleaseSong(); }
     std::vector<uint8_t> bytes = ReadFile(kAssets + "/music.xm");
 };
 
@@ -161,14 +159,13 @@ TEST_F(Tune, PlaysEveryInstrumentWithEnvelopesAndTheEffectsItShowsOff) {
 }
 
 TEST_F(Tune, LoaderReadsExactlyTheWholeModule) {
-    ASSERT_TRUE(modplayer::LoadSong(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory));
-    using modplayer::song;
-    EXPECT_EQ(modplayer::source.sourcePosition, 34050u);
-    EXPECT_STREQ(modplayer::title, "Thraxolumbrevain");
+    ASSERT_TRUE(LoadSong(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory));
+    EXPECT_EQ(source.position, 34050u);
+    EXPECT_STREQ(title, "Thraxolumbrevain");
     EXPECT_EQ(song.channelCount, 4u);
     EXPECT_EQ(song.patternCount, 10u);
     EXPECT_EQ(song.songLength, 11u);
-    EXPECT_EQ(song.samplesPerTick, 120000u / 126);
+    EXPECT_EQ(play.samplesPerTick, 120000u / 126);
     for (uint32_t p = 0; p < song.patternCount; ++p) {
         EXPECT_EQ(song.patterns[p].rowCount, 64u) << p;
         EXPECT_NE(song.patterns[p].cells, nullptr) << p;
@@ -186,9 +183,9 @@ TEST_F(Tune, IsRegisteredAsAnEmbeddedModule) {
     const modplayer::Resource* resource = modplayer::FindResource("RCDATA", "MUSIC");
     ASSERT_NE(resource, nullptr);
     EXPECT_TRUE(std::vector<uint8_t>(resource->data, resource->data + resource->size) == bytes);
-    ASSERT_TRUE(modplayer::LoadSong("MUSIC", 0, mfResource));
-    EXPECT_EQ(modplayer::source.sourcePosition, 34050u);
-    EXPECT_STREQ(modplayer::title, "Thraxolumbrevain");
+    ASSERT_TRUE(LoadSong("MUSIC", 0, mfResource));
+    EXPECT_EQ(source.position, 34050u);
+    EXPECT_STREQ(title, "Thraxolumbrevain");
 }
 
 // What one pass of the tune sounds like through the player at unity volume.
@@ -200,19 +197,22 @@ struct TuneListening {
 
 TuneListening ListenOnce(const std::vector<uint8_t>& bytes) {
     TuneListening heard;
-    using modplayer::song;
-    EXPECT_EQ(ModRenderStart(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory | mfNoLoop), 1);
+    fixtures::PlayerPtr player = fixtures::NewPlayer();
+    EXPECT_EQ(ModPlayerLoad(player.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory), MOD_OK);
+    const modplayer::Song& song = player->song;
+    const modplayer::PlayState& play = player->play;
     int16_t block[MOD_BLOCK_FRAMES * 2];
-    for (uint32_t frames; (frames = ModRenderBlock(block)) > 0;) {
+    for (size_t frames; (frames = ModPlayerRead(player.get(), block, MOD_BLOCK_FRAMES)) > 0;) {
         heard.samples.insert(heard.samples.end(), block, block + frames * 2);
-        heard.ordersHeard.insert(ModGetPosition() >> 16);
+        ModStatus status{};
+        ModPlayerGetStatus(player.get(), &status);
+        heard.ordersHeard.insert(status.order);
         for (uint32_t v = 0; v < 2 * song.channelCount; ++v)
             for (int i = 0; i < 7; ++i)
-                if (song.voices[v].sample != nullptr && song.voices[v].sample == song.instruments[i].samples[0] &&
-                    song.voices[v].volume > 0)
+                if (play.voices[v].sample != nullptr && play.voices[v].sample == song.instruments[i].samples[0] &&
+                    play.voices[v].volume > 0)
                     heard.instrumentsSounding.insert(i);
     }
-    ModStop();
     return heard;
 }
 

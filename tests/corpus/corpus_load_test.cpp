@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "corpus.h"
-#include "load/loader.h"
 #include "modplayer.h"
-#include "play/player_state.h"
-#include "play/song.h"
-#include "load/source.h"
+#include "module_fixtures.h"
+#include "song/song.h"
 
 using namespace modplayer;
 namespace fs = std::filesystem;
@@ -33,7 +31,7 @@ uint16_t Le16(const std::vector<uint8_t>& bytes, std::size_t at) {
 }
 
 // A fingerprint of everything the loader decoded, to compare two loads.
-uint64_t ModelFingerprint() {
+uint64_t ModelFingerprint(const Song& song) {
     uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](const void* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
@@ -53,14 +51,16 @@ uint64_t ModelFingerprint() {
     return hash;
 }
 
-void ExpectHeaderCounts(const std::vector<uint8_t>& bytes, const std::string& name) {
+void ExpectHeaderCounts(const Song& song, const std::vector<uint8_t>& bytes, const std::string& name) {
     EXPECT_EQ(song.songLength, Le16(bytes, 64)) << name;
     EXPECT_EQ(song.channelCount, Le16(bytes, 68) & 0xFFu) << name;
     EXPECT_EQ(song.instrumentCount, Le16(bytes, 72)) << name;
     EXPECT_GE(song.patternCount, Le16(bytes, 70)) << name;
 }
 
-TEST(CorpusLoad, EveryModuleLoadsFromMemoryAndFromFile) {
+class CorpusLoad : public ::testing::Test, protected fixtures::LoadingPlayer {};
+
+TEST_F(CorpusLoad, EveryModuleLoadsFromMemoryAndFromFile) {
     std::vector<fs::path> modules = CorpusModules();
     if (modules.empty()) GTEST_SKIP() << "no corpus under " << MODPLAYER_CORPUS_DIR;
     RecordProperty("modules", static_cast<int>(modules.size()));
@@ -70,14 +70,14 @@ TEST(CorpusLoad, EveryModuleLoadsFromMemoryAndFromFile) {
         ASSERT_GE(bytes.size(), 336u) << name;
 
         ASSERT_TRUE(LoadSong(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory)) << name;
-        ExpectHeaderCounts(bytes, name);
-        EXPECT_EQ(source.sourcePosition, bytes.size()) << name << ": the whole module is read, no more";
-        uint64_t fromMemory = ModelFingerprint();
+        ExpectHeaderCounts(song, bytes, name);
+        EXPECT_EQ(source.position, bytes.size()) << name << ": the whole module is read, no more";
+        uint64_t fromMemory = ModelFingerprint(song);
 
         ASSERT_TRUE(LoadSong(path.c_str(), 0, mfFile)) << name;
-        ExpectHeaderCounts(bytes, name);
-        EXPECT_EQ(source.sourcePosition, bytes.size()) << name;
-        EXPECT_EQ(ModelFingerprint(), fromMemory) << name;
+        ExpectHeaderCounts(song, bytes, name);
+        EXPECT_EQ(source.position, bytes.size()) << name;
+        EXPECT_EQ(ModelFingerprint(song), fromMemory) << name;
         ReleaseSong();
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "modplayer.h"
@@ -54,7 +55,66 @@ private:
     std::string path_;
 };
 
+constexpr std::size_t kScriptBytes = 16;
+constexpr uint32_t kRates[] = {8000, 11025, 22050, 44100, 48000, 96000, 192000};
+
+struct DestroyPlayer {
+    void operator()(ModPlayer* player) const { ModPlayerDestroy(player); }
+};
+
+ModSettings SettingsFrom(const uint8_t* script) {
+    ModSettings settings;
+    ModSettingsInit(&settings);
+    settings.sampleRate = kRates[script[0] % 7];
+    settings.interpolation = script[1] % 3;
+    settings.stereoSeparation = script[2] % 101;
+    settings.gainMillibel = (script[3] % 37) * 100 - 2400;
+    settings.repeatCount = script[4] % 4 - 1;
+    return settings;
+}
+
+void Ask(ModPlayer* player) {
+    ModStatus status;
+    ModInfo info;
+    ModPlayerGetStatus(player, &status);
+    ModPlayerGetInfo(player, &info);
+    (void)ModPlayerDuration(player);
+    (void)ModPlayerInstrumentName(player, info.instruments > 0 ? info.instruments - 1 : 0);
+    (void)ModPlayerSampleName(player, 0, 0);
+}
+
+// One step of the script: the high three bits say what, the low five how
+// much. Reads stay within 4096 frames and seeks within about three seconds,
+// so every input plays a few seconds of sound at most.
+void Step(ModPlayer* player, uint8_t step) {
+    static int16_t frames[4096 * 2];
+    static float floats[4096 * 2];
+    const uint32_t amount = step & 31;
+    switch (step >> 5) {
+        case 0: ModPlayerRead(player, frames, (amount + 1) * 37); break;
+        case 1: ModPlayerReadFloat(player, floats, (amount + 1) * 53); break;
+        case 2: ModPlayerSeekTime(player, amount * 100); break;
+        case 3: ModPlayerSeekOrder(player, amount, amount * 3); break;
+        case 4: ModPlayerSetMutedChannels(player, amount * 0x0101010101010101ull); break;
+        case 5: Ask(player); break;
+        case 6: ModPlayerRead(player, frames, 4096); break;
+        default:
+            for (uint32_t i = 0; i <= amount; ++i) ModPlayerRead(player, frames, 1);
+            break;
+    }
+}
+
 }  // namespace
+
+void DrivePlayer(const uint8_t* data, std::size_t size) {
+    if (size < kScriptBytes) return;
+    const uint8_t* script = data + size - kScriptBytes;
+    const ModSettings settings = SettingsFrom(script);
+    std::unique_ptr<ModPlayer, DestroyPlayer> player(ModPlayerCreate(&settings));
+    if (ModPlayerLoad(player.get(), data, static_cast<uint32_t>(size), mfMemory) != MOD_OK) return;
+    for (std::size_t i = 5; i < kScriptBytes; ++i) Step(player.get(), script[i]);
+    Ask(player.get());
+}
 
 void PlayFromMemory(const uint8_t* data, std::size_t size) {
     // Lengths beyond 32 bits cannot be described to the player; libFuzzer

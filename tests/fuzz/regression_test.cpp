@@ -1,5 +1,6 @@
 // Every input that once made the player fail under the fuzzer, played again
-// the way the fuzzer played it: from memory and from a file. A sanitizer
+// the way the fuzzers play it: from memory, from a file, and through a player
+// of the C interface. A sanitizer
 // build turns any return of the fault into a failure.
 #include <gtest/gtest.h>
 
@@ -28,10 +29,11 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 
 class FuzzRegression : public testing::TestWithParam<std::string> {};
 
-TEST_P(FuzzRegression, PlaysFromMemoryAndFromAFile) {
+TEST_P(FuzzRegression, PlaysFromMemoryFromAFileAndThroughAPlayer) {
     const std::vector<uint8_t> bytes = ReadAll(GetParam());
     fuzzing::PlayFromMemory(bytes.data(), bytes.size());
     fuzzing::PlayFromFile(bytes.data(), bytes.size());
+    fuzzing::DrivePlayer(bytes.data(), bytes.size());
 }
 
 std::string InputName(const testing::TestParamInfo<std::string>& info) {

@@ -23,6 +23,20 @@ if command -v man >/dev/null; then
   MANPATH=$prefix/share/man man -P cat modplay 2>/dev/null | grep -q 'play, describe or render XM modules'
 fi
 
+# The shared library exports the C interface alone.
+exported=$(nm -D --defined-only "$libdir/libmodplayer.so" | awk '$2 ~ /[TDBRVW]/ { print $3 }')
+unexpected=$(echo "$exported" | grep -v '^Mod' || true)
+[ -z "$unexpected" ] || { echo "exported beyond the C interface:"; echo "$unexpected" | head; exit 1; }
+echo "$exported" | grep -qx ModPlayerCreate || { echo "ModPlayerCreate is not exported"; exit 1; }
+
+# Compiling against the library needs only its own files: no SDL headers.
+PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags modplayer >/dev/null
+# The package's version is the header's.
+header_version=$(awk '/^#define MOD_VERSION_(MAJOR|MINOR|PATCH) / { v = v (v ? "." : "") $3 } END { print v }' \
+  "$prefix/include/modplayer.h")
+[ "$(PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --modversion modplayer)" = "$header_version" ] ||
+  { echo "pkg-config's version is not the header's $header_version"; exit 1; }
+
 # pkg-config, against the shared library.
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 # shellcheck disable=SC2046,SC2086

@@ -109,15 +109,15 @@ inline xmw::ModuleDef SongOfOrders(int orders, uint16_t rows, uint16_t ticks, ui
     return module;
 }
 
-// A tmux server of the test's own, with one window of 160 x 12 running
-// `command` under sh. Its environment has SDL's dummy audio driver. Each
+// A tmux server of the test's own, with one window of `columns` x 12
+// (160 unless said) running `command` under sh. Its environment has SDL's dummy audio driver. Each
 // server has a socket name of its own: a new server on the name of one just
 // killed can meet it still exiting ("server exited unexpectedly").
 class Tmux {
 public:
-    explicit Tmux(const std::string& command) : socket_(NewSocketName()) {
+    explicit Tmux(const std::string& command, int columns = 160) : socket_(NewSocketName()) {
         Call("kill-server 2>/dev/null");
-        Call("new-session -d -x 160 -y 12 " +
+        Call("new-session -d -x " + std::to_string(columns) + " -y 12 " +
              Quote("export SDL_AUDIODRIVER=dummy MODPLAY=" + Quote(Executable()) + " PS1='$ '; " + command));
     }
     ~Tmux() { Call("kill-server 2>/dev/null"); }
@@ -127,6 +127,13 @@ public:
     // Keys in tmux's names (Right, C-c, Enter) or literal text.
     void Keys(const std::string& keys) const { Call("send-keys -t 0 " + keys); }
     void Type(const std::string& text) const { Call("send-keys -t 0 -l " + Quote(text)); }
+    // `keys`, then `text` after `gap`, timed by the tmux server itself (its
+    // command queue waits for run-shell), so a busy machine starting tmux
+    // clients slowly does not stretch the gap.
+    void KeysThenText(const std::string& keys, std::chrono::milliseconds gap, const std::string& text) const {
+        const std::string sleep = "sleep " + std::to_string(gap.count() / 1000.0);
+        Call("send-keys -t 0 " + keys + " \\; run-shell " + Quote(sleep) + " \\; send-keys -t 0 -l " + Quote(text));
+    }
 
     std::string Screen() const {
         const std::string file = ::testing::TempDir() + socket_ + ".screen";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "playback_fixtures.h"
+#include "printable_text.h"
 #include "status_line.h"
 #include "terminal.h"
 
@@ -219,13 +220,17 @@ TEST_F(ModplayLive, StopSignalsEndPlaybackWithTheSignalsStatus) {
     }
 }
 
-TEST_F(ModplayLive, WithoutAudioDeviceSaysSoAndFails) {
+// The module is not at fault: the message says what is, once for all the
+// songs, and where to turn.
+TEST_F(ModplayLive, WithoutAudioDeviceSaysSoOnceAndFails) {
     const std::string path = WriteModule("song.xm", SongOfRows(40));
-    const Child child = Spawn({path}, {"SDL_AUDIODRIVER=no_such_driver"}, Temp("out"), Temp("err"));
+    const Child child = Spawn({path, path}, {"SDL_AUDIODRIVER=no_such_driver"}, Temp("out"), Temp("err"));
     EXPECT_EQ(WaitFor(child, kHangBound), 1);
     const std::string err = ReadFile(child.err);
-    EXPECT_NE(err.find(path), std::string::npos) << err;
-    EXPECT_NE(err.find("no audio device"), std::string::npos) << err;
+    EXPECT_EQ(err.find(path), std::string::npos) << err;
+    EXPECT_EQ(err.rfind("modplay: no audio device could be opened", 0), 0u) << err;
+    EXPECT_NE(err.find("SDL_AUDIODRIVER"), std::string::npos) << err;
+    EXPECT_NE(err.find("--render"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
@@ -315,6 +320,97 @@ TEST(ModplayKeys, BytesFromTheTerminalBecomeKeys) {
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(modplay::DecodeKeys(c.bytes), c.keys) << c.bytes;
+}
+
+}  // namespace
+
+namespace {
+
+// Each narrower line gives up what matters least first: meter cells, then
+// title characters, then the meters, tempo, volume, song number and title.
+TEST(ModplayStatusLine, ANarrowLineKeepsPlaceTimePauseAndMutes) {
+    modplay::PlayStatus status{"a title of some length", 3 << 16 | 12, 83000, 32767 << 16 | 2048, 25, true};
+    status.songLength = 12;
+    status.patternRows = 64;
+    status.totalMs = 225000;
+    status.speed = 6;
+    status.bpm = 125;
+    status.mutedChannels = 0b101;
+    status.songNumber = 2;
+    status.songCount = 5;
+    const std::string full = modplay::FormatStatus(status);
+    EXPECT_EQ(modplay::FormatStatus(status, full.size()), full);
+    struct Case {
+        std::size_t columns;
+        const char* line;
+    };
+    const Case cases[] = {
+        {full.size() - 1,
+         "[2/5] a title of some length  003/012 12/64  1:23/3:45  spd 6 bpm 125  vol 25  mute 1,3  [paused]  L "
+         "############### R ########......."},
+        {100, "[2/5] a title of s  003/012 12/64  1:23/3:45  spd 6 bpm 125  vol 25  mute 1,3  [paused]"},
+        {80, "[2/5] a title of s  003/012 12/64  1:23/3:45  vol 25  mute 1,3  [paused]"},
+        {60, "a title of s  003/012 12/64  1:23/3:45  mute 1,3  [paused]"},
+        {50, "a ti  003/012 12/64  1:23/3:45  mute 1,3  [paused]"},
+        {40, "003/012 12/64  1:23/3:45  mute 1,3  [pau"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = modplay::FormatStatus(status, c.columns);
+        EXPECT_EQ(line, c.line) << c.columns;
+        EXPECT_LE(line.size(), c.columns);
+    }
+}
+
+TEST(ModplayStatusLine, TheFileNameStandsBesideTheTitleOrForIt) {
+    modplay::PlayStatus status{"", 0, 0, 0, 25, false};
+    status.fileName = "song.xm";
+    EXPECT_EQ(modplay::FormatStatus(status).substr(0, 17), "song.xm  000 00  ");
+    status.title = "Title";
+    EXPECT_EQ(modplay::FormatStatus(status).substr(0, 25), "Title (song.xm)  000 00  ");
+}
+
+TEST(ModplayText, TrackerNamesAreCodePage437OrUtf8) {
+    struct Case {
+        std::string stored;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"\x9A"
+         "ber",
+         "\xC3\x9C"
+         "ber"},  // CP437 Ü
+        {"\xC3\x9C"
+         "ber",
+         "\xC3\x9C"
+         "ber"},                                                                   // UTF-8 Ü
+        {"\xB0\xB1\xB2\xDB", "\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88"},  // shades and a block
+        {"a\x1b[2Jb", "a?[2Jb"},                                                   // no escape reaches the terminal
+        {"\xC2\x9B"
+         "2J",
+         "?2J"},  // nor a C1 control in UTF-8
+        {"tab\there  ", "tab?here"},
+        {"\xE9t\xE9", "\xCE\x98t\xCE\x98"},  // not UTF-8: CP437 (0xE9 is Theta)
+    };
+    for (const Case& c : cases) EXPECT_EQ(modplay::TrackerText(c.stored), c.shown) << c.stored;
+}
+
+TEST(ModplayText, FileNamesPrintAsUtf8WithBadBytesMarked) {
+    EXPECT_EQ(modplay::PrintableText("s\xC3\xB6ng.xm"), "s\xC3\xB6ng.xm");
+    EXPECT_EQ(modplay::PrintableText("s\xF6ng.xm"), "s?ng.xm");
+    EXPECT_EQ(modplay::PrintableText("a\nb\x7f"), "a?b?");
+    EXPECT_EQ(modplay::TextWidth("s\xC3\xB6ng"), 4u);
+    EXPECT_EQ(modplay::CutToWidth("s\xC3\xB6ng", 2), "s\xC3\xB6");
+}
+
+TEST(ModplayKeys, ASequenceCutShortWaitsForItsRest) {
+    struct Case {
+        std::string bytes;
+        bool inside;
+    };
+    for (const Case& c :
+         {Case{"\x1b", true}, Case{"\x1b[", true}, Case{"\x1bO", true}, Case{"\x1b[1;2", true}, Case{"+\x1b", true},
+          Case{"\x1b\x1b", true}, Case{"\x1b[C", false}, Case{"q", false}, Case{"", false}, Case{"\x1bx", false}})
+        EXPECT_EQ(modplay::EndsInsideSequence(c.bytes), c.inside) << c.bytes;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Muted channels are left out of the mix but keep playing unheard.
+// Muted channels are left out of the mix but keep playing unheard: the
+// library's mute as modplay's keys use it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "modplayer.h"
 #include "playback_fixtures.h"
-#include "output/controls.h"
 
 namespace {
 
@@ -18,13 +21,12 @@ xmw::ModuleDef TwoChannels(bool withSecond) {
 
 std::vector<int16_t> Render(const xmw::ModuleDef& module, uint64_t muted) {
     const std::vector<uint8_t> bytes = xmw::WriteXm(module);
-    EXPECT_TRUE(ModRenderStart(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory | mfNoLoop));
-    modplayer::SetMutedChannels(muted);
+    std::unique_ptr<ModPlayer, void (*)(ModPlayer*)> player(ModPlayerCreate(nullptr), ModPlayerDestroy);
+    EXPECT_EQ(ModPlayerLoad(player.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory), MOD_OK);
+    ModPlayerSetMutedChannels(player.get(), muted);
     std::vector<int16_t> all;
-    int16_t block[MOD_BLOCK_FRAMES * 2];
-    while (ModRenderBlock(block) > 0) all.insert(all.end(), block, block + MOD_BLOCK_FRAMES * 2);
-    modplayer::SetMutedChannels(0);
-    ModStop();
+    int16_t block[1024 * 2];
+    while (ModPlayerRead(player.get(), block, 1024) > 0) all.insert(all.end(), block, block + 1024 * 2);
     return all;
 }
 

@@ -63,19 +63,20 @@ TEST_P(ModplayUsageError, SaysWhatWasWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModplayUsageError,
-    ::testing::Values(
-        UsageCase{{}, "no module given"}, UsageCase{{"--bogus", "a.xm"}, "unknown option --bogus"},
-        UsageCase{{"-x.xm"}, "unknown option -x.xm"}, UsageCase{{"a.xm", "--render"}, "--render needs a value"},
-        UsageCase{{"--render=", "a.xm"}, "--render needs an output file"},
-        UsageCase{{"--info=yes", "a.xm"}, "--info takes no value"},
-        UsageCase{{"--render", "o.wav", "--seconds", "abc", "a.xm"},
-                  "--seconds takes a number of seconds from 0 to 1000000, not 'abc'"},
-        UsageCase{{"--repeat", "-1", "a.xm"}, "--repeat takes a count from 0 on, not '-1'"},
-        UsageCase{{"--seconds", "1", "a.xm"}, "--seconds, --positions, --raw and --force go with --render"},
-        UsageCase{{"--info", "--loop", "a.xm"}, "--loop, --repeat and --shuffle go with playing"},
-        UsageCase{{"--loop", "--repeat", "1", "a.xm"}, "--loop and --repeat cannot be combined"},
-        UsageCase{{"--info", "--render", "o.wav", "a.xm"}, "--render cannot be combined with another command"},
-        UsageCase{{"--info", "--no-loop", "a.xm"}, "--no-loop does not go with --info"}));
+    ::testing::Values(UsageCase{{}, "no module given"}, UsageCase{{"--bogus", "a.xm"}, "unknown option --bogus"},
+                      UsageCase{{"-x.xm"}, "unknown option -x.xm"},
+                      UsageCase{{"a.xm", "--render"}, "--render needs a value"},
+                      UsageCase{{"--render=", "a.xm"}, "--render needs an output file"},
+                      UsageCase{{"--info=yes", "a.xm"}, "--info takes no value"},
+                      UsageCase{{"--render", "o.wav", "--seconds", "abc", "a.xm"},
+                                "--seconds takes a number of seconds from 0 to 1000000, not 'abc'"},
+                      UsageCase{{"--repeat", "-1", "a.xm"}, "--repeat takes a count from 0 on, not '-1'"},
+                      UsageCase{{"--raw", "a.xm"}, "--positions, --raw, --format and --force go with --render"},
+                      UsageCase{{"--info", "--loop", "a.xm"}, "--loop, --repeat and --shuffle go with playing"},
+                      UsageCase{{"--loop", "--repeat", "1", "a.xm"}, "--loop and --repeat cannot be combined"},
+                      UsageCase{{"--info", "--render", "o.wav", "a.xm"},
+                                "--render cannot be combined with another command"},
+                      UsageCase{{"--info", "--no-loop", "a.xm"}, "--no-loop does not go with --info"}));
 
 class ModplayProgram : public ModplayFolder {};
 
@@ -114,8 +115,10 @@ TEST_F(ModplayProgram, HelpListsEachOptionOnce) {
         at = end + 1;
     }
     for (const std::string option :
-         {"--loop", "--repeat", "--shuffle", "-q", "--quiet", "--no-loop", "--info", "--render", "--seconds", "--raw",
-          "--force", "--positions", "--help", "--version", "--"})
+         {"--loop",          "--repeat",  "--shuffle", "-q",      "--quiet",      "--no-loop", "--info",
+          "--render",        "--seconds", "--raw",     "--force", "--positions",  "--help",    "-h",
+          "--version",       "-V",        "--start",   "--seek",  "--samplerate", "--gain",    "--stereo",
+          "--interpolation", "--mono",    "--format",  "--"})
         EXPECT_EQ(std::count(listed.begin(), listed.end(), option), 1) << option << "\n" << run.out;
 }
 
@@ -130,6 +133,33 @@ TEST_F(ModplayProgram, AFileThatLooksLikeAnOptionIsGivenAfterDoubleDash) {
     const RunResult run = RunShell("cd " + Quote(Path("")) + " && \"$MODPLAY\" --info -- -x.xm", Path("run"));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("file: -x.xm\n"), std::string::npos) << run.out;
+}
+
+TEST(ModplayOptions, TimesAreSecondsOrMinutesAndSeconds) {
+    struct Case {
+        const char* text;
+        std::optional<double> seconds;
+    };
+    for (const Case& c : {Case{"10", 10.0}, Case{"2.5", 2.5}, Case{"1:05", 65.0}, Case{"0:10.5", 10.5},
+                          Case{"12:00", 720.0}, Case{"1:5", std::nullopt}, Case{"1:60", std::nullopt},
+                          Case{"-1", std::nullopt}, Case{"a:00", std::nullopt}, Case{"", std::nullopt}})
+        EXPECT_EQ(modplay::ParseTime(c.text), c.seconds) << c.text;
+}
+
+TEST(ModplayOptions, SoundOptionsBecomeSettings) {
+    const auto parsed = Parse({"--samplerate", "44100", "--gain", "-3.5", "--stereo=40", "--interpolation", "cubic",
+                               "--mono", "--seek", "1:30", "--seconds", "5", "a.xm"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->command, modplay::Command::play);
+    EXPECT_EQ(parsed.options->sampleRate, 44100u);
+    EXPECT_EQ(parsed.options->gainMillibel, -350);
+    EXPECT_EQ(parsed.options->stereoSeparation, 40);
+    EXPECT_EQ(parsed.options->interpolation, 2);
+    EXPECT_TRUE(parsed.options->mono);
+    EXPECT_EQ(parsed.options->seekMs, 90000);
+    EXPECT_EQ(parsed.options->seconds, 5.0);
+    const auto info = Parse({"--info", "--gain", "3", "a.xm"});
+    EXPECT_EQ(info.error, "--gain does not go with --info");
 }
 
 }  // namespace

@@ -57,6 +57,21 @@ TEST_F(ModplayPlaylist, RepeatPlaysEachSongAgain) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
+// --seconds stops playing after that much sound, looping a song shorter
+// than that; with --no-loop the song's end comes first.
+TEST_F(ModplayPlaylist, SecondsStopPlayingAfterThatMuchSound) {
+    const std::string song = WriteModule("long.xm", SongOfOrders(10, 16, 6, 125));  // 19.2 s
+    RunResult run;
+    const double played = SecondsToPlay({"--seconds", "1.5", song}, Path("run"), run);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GE(played, 1.5);
+    EXPECT_LT(played, 6);
+    const std::string shortSong = WriteModule("short.xm", SongOfOrders(1, 8, 6, 125));  // 0.96 s
+    EXPECT_GE(SecondsToPlay({"--seconds", "2.5", shortSong}, Path("run"), run), 2.5);
+    EXPECT_LT(SecondsToPlay({"--seconds", "2.5", "--no-loop", shortSong}, Path("run"), run), 2.5);
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // A module that fails is named and skipped; the others play, and the
 // status tells that something failed.
 TEST_F(ModplayPlaylist, AModuleThatFailsIsSkipped) {

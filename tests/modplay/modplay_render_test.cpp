@@ -214,3 +214,49 @@ TEST_F(ModplayRender, ASongThatNeverEndsIsToldNotTimed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two modules of one name in different folders: neither render replaces
+// the other, with --force too.
+TEST_F(ModplayRender, ModulesOfTheSameNameGetFilesOfTheirOwn) {
+    std::filesystem::create_directories(Path("a"));
+    std::filesystem::create_directories(Path("b"));
+    WriteModule("a/song.xm", ShortSong());
+    WriteModule("b/song.xm", EndlessSong());
+    for (const char* force : {"", "--force"}) {
+        SCOPED_TRACE(force);
+        std::filesystem::remove_all(Path("out"));
+        std::vector<std::string> arguments{"--render", Path("out/"), Path("a"), Path("b")};
+        if (*force != '\0') arguments.push_back(force);
+        arguments.push_back("--seconds");
+        arguments.push_back("0.2");
+        const RunResult run = RunModplay(arguments, Path("run"));
+        EXPECT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(RunModplay({"--force", "--render", Path("a.wav"), "--seconds", "0.2", Path("a/song.xm")}, Path("run"))
+                      .status,
+                  0);
+        ASSERT_EQ(RunModplay({"--force", "--render", Path("b.wav"), "--seconds", "0.2", Path("b/song.xm")}, Path("run"))
+                      .status,
+                  0);
+        EXPECT_EQ(ReadFile(Path("out/song.wav")), ReadFile(Path("a.wav")));
+        EXPECT_EQ(ReadFile(Path("out/song-2.wav")), ReadFile(Path("b.wav")));
+    }
+}
+
+TEST_F(ModplayRender, PositionsToADashGoToStandardOutput) {
+    const std::string module = WriteModule("short.xm", ShortSong());
+    const RunResult run = RunModplay({"--render", Path("song.wav"), "--positions", "-", module}, Path("run"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 12), "0 0 0\n1 0 1\n");
+    const RunResult inCwd = RunShell(
+        "cd " + Quote(Path("")) + " && \"$MODPLAY\" --render song2.wav --positions - " + Quote(module) + " >/dev/null",
+        Path("run"));
+    EXPECT_EQ(inCwd.status, 0) << inCwd.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("-")));
+    const RunResult both = RunModplay({"--render", "-", "--positions", "-", module}, Path("run"));
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.out, "");
+}
+
+}  // namespace

@@ -189,7 +189,7 @@ TEST_F(ModplayTerminal, MuteSoloAndHelpKeys) {
     EXPECT_TRUE(
         tmux.WaitFor([](const std::string& s) { return s.find("mute") == std::string::npos; }, kKeyBound, screen))
         << screen;
-    tmux.Keys("?");
+    tmux.Type("?");  // quoted: a lone ? is a pattern to the shell
     EXPECT_TRUE(tmux.WaitForText("keys: space pause", kKeyBound, screen)) << screen;
     tmux.Keys("q");
     EXPECT_TRUE(tmux.WaitForText("status=0", kKeyBound, screen)) << screen;
@@ -211,6 +211,121 @@ TEST_F(ModplayTerminal, SeeksByTime) {
     EXPECT_TRUE(tmux.WaitFor([&](const std::string& s) { return ShownOrder(s) >= 2 && ShownOrder(s) <= reached - 4; },
                              kKeyBound, screen))
         << screen;
+    tmux.Keys("q");
+    EXPECT_TRUE(tmux.WaitForText("status=0", kKeyBound, screen)) << screen;
+}
+
+}  // namespace
+
+namespace {
+
+// Sound is not written onto a terminal, as compressors refuse to.
+TEST_F(ModplayTerminal, RenderingToATerminalIsRefusedWithAHint) {
+    const std::string song = WriteModule("short.xm", ShortSong());
+    Tmux tmux("\"$MODPLAY\" --render - " + Quote(song) + "; echo status=$?; sleep 60");
+    std::string screen;
+    EXPECT_TRUE(tmux.WaitForText("status=1", kStartBound, screen)) << screen;
+    EXPECT_NE(screen.find("modplay: -: standard output is a terminal"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("> FILE or | PROGRAM"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("RIFF"), std::string::npos) << screen;
+}
+
+// Started with '&', the player runs in the background; `fg` sends no signal
+// to a job that runs, yet the keys must work from then on.
+TEST_F(ModplayTerminal, KeysWorkAfterStartingInTheBackgroundAndFg) {
+    const std::string song = WriteModule("slow.xm", SlowSong());
+    auto tmux = Bash();
+    Run(*tmux, "\"$MODPLAY\" " + Quote(song) + " &");
+    std::string screen;
+    ASSERT_TRUE(tmux->WaitForText("[1] ", kStartBound, screen)) << screen;
+    std::this_thread::sleep_for(1s);
+    Run(*tmux, "clear; fg");
+    ASSERT_TRUE(tmux->WaitFor(ShowsOrder(0), kStartBound, screen)) << screen;
+    tmux->Keys("Right");
+    EXPECT_TRUE(tmux->WaitFor(ShowsOrder(1), kKeyBound, screen)) << screen;
+    tmux->Keys("q");
+    Run(*tmux, "echo \"status=$?\"");
+    EXPECT_TRUE(tmux->WaitForText("status=0", kKeyBound, screen)) << screen;
+    Run(*tmux, kShowModes);
+    EXPECT_TRUE(tmux->WaitForText("modes: icanon echo", kKeyBound, screen)) << screen;
+}
+
+// Over a slow link the Right arrow's "ESC [ C" may come as ESC, then "[C"
+// tens of milliseconds later: one key, not Escape (quit) and two letters.
+TEST_F(ModplayTerminal, AnArrowSplitByASlowLinkIsStillAnArrow) {
+    const std::string song = WriteModule("slow.xm", SlowSong());
+    Tmux tmux("\"$MODPLAY\" " + Quote(song) + "; echo status=$?; sleep 60");
+    std::string screen;
+    ASSERT_TRUE(tmux.WaitFor(ShowsOrder(0), kStartBound, screen)) << screen;
+    tmux.KeysThenText("Escape", 30ms, "[C");
+    EXPECT_TRUE(tmux.WaitFor(ShowsOrder(1), kKeyBound, screen)) << screen;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(tmux.Screen().find("status="), std::string::npos) << tmux.Screen();
+    tmux.Keys("Escape");
+    EXPECT_TRUE(tmux.WaitForText("status=0", kKeyBound, screen)) << screen;
+}
+
+// A narrow terminal shortens the title and the meters first; the place,
+// the time, the pause mark and the mutes stay.
+TEST_F(ModplayTerminal, ANarrowTerminalKeepsPlaceTimePauseAndMutes) {
+    xmw::ModuleDef module = SlowSong();
+    module.title = "a rather long title";
+    const std::string song = WriteModule("slow.xm", module);
+    Tmux tmux("\"$MODPLAY\" " + Quote(song) + "; echo status=$?; sleep 60", 60);
+    std::string screen;
+    ASSERT_TRUE(tmux.WaitFor(ShowsOrder(0), kStartBound, screen)) << screen;
+    tmux.Keys("Space 1 2");
+    EXPECT_TRUE(tmux.WaitForText("[paused]", kKeyBound, screen)) << screen;
+    EXPECT_TRUE(tmux.WaitForText("  mute 1,2", kKeyBound, screen)) << screen;
+    EXPECT_NE(screen.find("000/010 00/64  0:0"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("a rather"), std::string::npos) << screen;
+    tmux.Keys("q");
+    EXPECT_TRUE(tmux.WaitForText("status=0", kKeyBound, screen)) << screen;
+}
+
+// The file name shows beside the title, and in its place when there is none.
+TEST_F(ModplayTerminal, TheFileNameShowsWhilePlaying) {
+    xmw::ModuleDef titled = SlowSong();
+    titled.title = "Titled";
+    Tmux tmux("\"$MODPLAY\" " + Quote(WriteModule("nameless.xm", SlowSong())) + " " +
+              Quote(WriteModule("named.xm", titled)) + "; echo status=$?; sleep 60");
+    std::string screen;
+    EXPECT_TRUE(tmux.WaitForText("[1/2] nameless.xm  000/010", kStartBound, screen)) << screen;
+    tmux.Keys("n");
+    EXPECT_TRUE(tmux.WaitForText("[2/2] Titled (named.xm)  000/010", kKeyBound, screen)) << screen;
+    tmux.Keys("q");
+    EXPECT_TRUE(tmux.WaitForText("status=0", kKeyBound, screen)) << screen;
+}
+
+// Rows 0 and 1 loop 15 times over (about 7 s): the time shown is the sound
+// played, which runs on inside the loop.
+TEST_F(ModplayTerminal, TimeRunsOnInsideAPatternLoop) {
+    xmw::ModuleDef module = SongOfOrders(1, 16, 12, 125);
+    module.patterns[0].at(0, 0, 2).effect = 0x0E;
+    module.patterns[0].at(0, 0, 2).param = 0x60;
+    module.patterns[0].at(1, 0, 2) = {0, 0, 0, 0x0E, 0x6F};
+    Tmux tmux("\"$MODPLAY\" " + Quote(WriteModule("loop.xm", module)) + "; echo status=$?; sleep 60");
+    std::string screen;
+    // 32 rows of the loop and 14 after it, of 0.24 s each.
+    const auto inTheLoopAt3s = [](const std::string& s) {
+        return s.find("000/001 00/16  0:03/0:11") != std::string::npos ||
+               s.find("000/001 01/16  0:03/0:11") != std::string::npos;
+    };
+    EXPECT_TRUE(tmux.WaitFor(inTheLoopAt3s, kStartBound, screen)) << screen;
+    tmux.Keys("q");
+    EXPECT_TRUE(tmux.WaitForText("status=0", kKeyBound, screen)) << screen;
+}
+
+// h and l go to the very time, also within one long order.
+TEST_F(ModplayTerminal, SeeksByTimeWithinALongOrder) {
+    const std::string song = WriteModule("slow.xm", SlowSong());
+    Tmux tmux("\"$MODPLAY\" " + Quote(song) + "; echo status=$?; sleep 60");
+    std::string screen;
+    ASSERT_TRUE(tmux.WaitForText("000/010 00/64  0:00/", kStartBound, screen)) << screen;
+    tmux.Keys("l l");
+    EXPECT_TRUE(tmux.WaitForText("000/010 04/64  0:10/", kKeyBound, screen)) << screen;
+    tmux.Keys("h");
+    EXPECT_TRUE(tmux.WaitForText("000/010 02/64  0:05/", kKeyBound, screen)) << screen;
     tmux.Keys("q");
     EXPECT_TRUE(tmux.WaitForText("status=0", kKeyBound, screen)) << screen;
 }

@@ -111,6 +111,37 @@ TEST_F(Modplay, InfoDescribesTheModule) {
                            "instrument 1: square?\n  sample 1: wave\n");
 }
 
+// Trackers wrote names in code page 437 or, lately, in UTF-8: both show as
+// the tracker showed them, and no control byte reaches the terminal. Slots
+// that hold nothing are counted, not listed.
+TEST_F(Modplay, InfoDecodesNamesAndCountsEmptyInstrumentSlots) {
+    xmw::ModuleDef module = fixtures::Module(2, {fixtures::Pattern(8)});
+    module.title =
+        "\x9A"
+        "ber alles";  // CP437
+    module.instruments.resize(5);
+    module.instruments[0].name =
+        "\xC3\x9C"
+        "ber";  // UTF-8
+    module.instruments[0].samples[0].name = "s\x1b[31m";
+    module.instruments[3].name = "bass";
+    const std::string path = Temp("n\xC3\xB6tes.xm");
+    WriteFile(path, xmw::WriteXm(module));
+    const RunResult run = RunModplay({"--info", path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("file: " + path + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("title: \xC3\x9C"
+                           "ber alles\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("instruments: 5\n"), std::string::npos) << run.out;
+    const std::size_t names = run.out.find("instrument 1:");
+    ASSERT_NE(names, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(names),
+              "instrument 1: \xC3\x9C"
+              "ber\n  sample 1: s?[31m\ninstrument 4: bass\nempty instrument slots: 3\n");
+}
+
 TEST_F(Modplay, RenderWithoutLengthWritesOnePassAndItsPositions) {
     const std::string wav = Temp("pass.wav");
     const std::string positions = Temp("pass.pos");
@@ -158,7 +189,7 @@ TEST_P(ModplayBadUsage, ExitsWithTwoAndTellsHowToUseIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, ModplayBadUsage,
                          ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--no-loop"},
                                            std::vector<std::string>{"--repeat", "x", "a.xm"},
-                                           std::vector<std::string>{"--seconds", "1", "a.xm"},
+                                           std::vector<std::string>{"--force", "a.xm"},
                                            std::vector<std::string>{"--positions", "p.txt", "a.xm"},
                                            std::vector<std::string>{"--info"}, std::vector<std::string>{"--render"},
                                            std::vector<std::string>{"--render", "out.wav"},

@@ -10,25 +10,29 @@
 
 namespace modplayer {
 
-struct AudioDevice {
+namespace {
+
+struct CaptureDevice : AudioDevice {
     const uint8_t* ring = nullptr;
     uint32_t ringBytes = 0;
     bool started = false;
     std::atomic<uint32_t> bytesPlayed{0};
     std::vector<int16_t> captured;
+    uint32_t rate = 0;
 };
 
-namespace {
+CaptureDevice* Own(AudioDevice* device) { return static_cast<CaptureDevice*>(device); }
 
 std::mutex captureLock;  // between the test thread and the player's threads
-AudioDevice captureDevice;
+CaptureDevice captureDevice;
 bool captureOpen = false;
 CaptureCalls calls{};
 std::atomic<bool> positionHeld{false};
 
-AudioDevice* CaptureOpen() {
+AudioDevice* CaptureOpen(uint32_t rate) {
     std::lock_guard<std::mutex> hold(captureLock);
     ++calls.open;
+    captureDevice.rate = rate;
     captureDevice.ring = nullptr;
     captureDevice.ringBytes = 0;
     captureDevice.started = false;
@@ -38,14 +42,16 @@ AudioDevice* CaptureOpen() {
     return &captureDevice;
 }
 
-void CaptureAttachRing(AudioDevice* device, const void* ring, uint32_t bytes) {
+void CaptureAttachRing(AudioDevice* opened, const void* ring, uint32_t bytes) {
+    CaptureDevice* device = Own(opened);
     std::lock_guard<std::mutex> hold(captureLock);
     ++calls.attachRing;
     device->ring = static_cast<const uint8_t*>(ring);
     device->ringBytes = bytes;
 }
 
-bool CaptureStart(AudioDevice* device) {
+bool CaptureStart(AudioDevice* opened) {
+    CaptureDevice* device = Own(opened);
     std::lock_guard<std::mutex> hold(captureLock);
     ++calls.start;
     if (device->ring == nullptr) return false;
@@ -53,21 +59,21 @@ bool CaptureStart(AudioDevice* device) {
     return true;
 }
 
-uint32_t CapturePosition(AudioDevice* device) {
+uint32_t CapturePosition(AudioDevice* opened) {
     while (positionHeld) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return device->bytesPlayed.load();
+    return Own(opened)->bytesPlayed.load();
 }
 
-void CaptureStop(AudioDevice* device) {
+void CaptureStop(AudioDevice* opened) {
     std::lock_guard<std::mutex> hold(captureLock);
     ++calls.stop;
-    device->started = false;
+    Own(opened)->started = false;
 }
 
-void CaptureDetachRing(AudioDevice* device) {
+void CaptureDetachRing(AudioDevice* opened) {
     std::lock_guard<std::mutex> hold(captureLock);
     ++calls.detachRing;
-    device->ring = nullptr;
+    Own(opened)->ring = nullptr;
 }
 
 void CaptureClose(AudioDevice*) {
@@ -76,7 +82,7 @@ void CaptureClose(AudioDevice*) {
     captureOpen = false;
 }
 
-AudioDevice* FailingOpen() { return nullptr; }
+AudioDevice* FailingOpen(uint32_t) { return nullptr; }
 void FailingPrepare(AudioDevice*, const void*, uint32_t) {}
 bool FailingWrite(AudioDevice*) { return false; }
 uint32_t FailingPosition(AudioDevice*) { return 0; }
@@ -91,7 +97,7 @@ const AudioBackend failingAudioBackend = {FailingOpen,    FailingPrepare, Failin
 
 void CaptureAdvance(uint32_t bytes) {
     std::lock_guard<std::mutex> hold(captureLock);
-    AudioDevice& device = captureDevice;
+    CaptureDevice& device = captureDevice;
     if (!captureOpen || !device.started || device.ring == nullptr) return;
     uint32_t played = device.bytesPlayed.load();
     DeviceReadScope deviceRead;
@@ -108,6 +114,11 @@ void CaptureHoldPosition(bool held) { positionHeld = held; }
 std::vector<int16_t> CapturedSamples() {
     std::lock_guard<std::mutex> hold(captureLock);
     return captureDevice.captured;
+}
+
+uint32_t CaptureRate() {
+    std::lock_guard<std::mutex> hold(captureLock);
+    return captureDevice.rate;
 }
 
 bool CaptureIsOpen() {

@@ -1,6 +1,7 @@
 // Audio devices without a sound card, for tests: a capture device that plays
 // only when the test says so and keeps what it played, and a device that
-// never opens.
+// never opens. A test hands one to a player as its output.backend. There is
+// one capture device: one player at a time plays on it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ void CaptureAdvance(uint32_t bytes);
 void CaptureHoldPosition(bool held);
 // What has been played since the device was last opened.
 std::vector<int16_t> CapturedSamples();
+// The rate the device was last opened at.
+uint32_t CaptureRate();
 bool CaptureIsOpen();
 // How often each operation ran since the program started.
 struct CaptureCalls {

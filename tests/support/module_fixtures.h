@@ -1,5 +1,5 @@
 // Helpers shared by the loader and source tests: a small well-formed module,
-// loading from memory or from a file, and a temporary file.
+// a player that loads from memory or from a file, and a temporary file.
 #pragma once
 
 #include <unistd.h>
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "load/loader.h"
+#include "output/mod_player.h"
+#include "player_fixtures.h"
+#include "song/song.h"
 #include "modplayer.h"
 #include "xm_writer.h"
 
@@ -37,11 +39,26 @@ inline xmw::ModuleDef SmallModule() {
     return m;
 }
 
-inline bool LoadFromMemory(const std::vector<uint8_t>& bytes) {
-    return modplayer::LoadSong(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory);
-}
+// A player for the loader's tests: it loads modules and names the parts of
+// itself those tests look at. A test fixture derives from it.
+struct LoadingPlayer {
+    PlayerPtr player = NewPlayer();
+    modplayer::Song& song = player->song;
+    modplayer::PlayState& play = player->play;
+    modplayer::Source& source = player->loading.source;
+    char (&title)[24] = player->song.title;
 
-inline bool LoadFromMemory(const xmw::ModuleDef& module) { return LoadFromMemory(xmw::WriteXm(module)); }
+    bool LoadSong(const void* sourceArgument, uint32_t length, uint32_t flags) {
+        return modplayer::LoadIntoPlayer(*player, sourceArgument, length, flags) == modplayer::LoadFailure::none;
+    }
+    bool LoadFromMemory(const std::vector<uint8_t>& bytes) {
+        return LoadSong(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory);
+    }
+    bool LoadFromMemory(const xmw::ModuleDef& module) { return LoadFromMemory(xmw::WriteXm(module)); }
+    bool LoadFromFile(const std::vector<uint8_t>& bytes);
+    void ReleaseSong() { modplayer::ReleasePlayerSong(*player); }
+    modplayer::LoadFailure LastLoadFailure() const { return player->loading.lastFailure; }
+};
 
 // A file holding the given bytes for the life of the object.
 class TempFile {
@@ -63,9 +80,9 @@ private:
     std::string path_;
 };
 
-inline bool LoadFromFile(const std::vector<uint8_t>& bytes) {
+inline bool LoadingPlayer::LoadFromFile(const std::vector<uint8_t>& bytes) {
     TempFile file(bytes);
-    return modplayer::LoadSong(file.path(), 0, mfFile);
+    return LoadSong(file.path(), 0, mfFile);
 }
 
 }  // namespace fixtures

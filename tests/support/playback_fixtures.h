@@ -1,15 +1,17 @@
 // Small modules for the playback tests, written with the XM writer and loaded
-// from memory through the offline interface.
+// from memory into a fresh player.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "modplayer.h"
-#include "play/player_state.h"
+#include "output/mod_player.h"
 #include "play/sequencer.h"
-#include "play/song.h"
+#include "player_fixtures.h"
 #include "xm_writer.h"
 
 namespace fixtures {
@@ -58,8 +60,23 @@ inline xmw::PatternDef Pattern(uint16_t rows) {
     return pattern;
 }
 
-// Starts offline rendering of the module from memory.
-inline bool Start(const xmw::ModuleDef& module, uint32_t flags = 0) {
+// A fresh player (with `settings`, or the defaults but looping for ever, as
+// the classic interface plays) holding the module. With mfNoLoop the song
+// ends at the end of its order list; with mfSuspended the player starts
+// paused. The test fails where the module does not load.
+inline PlayerPtr Start(const xmw::ModuleDef& module, uint32_t flags = 0, const ModSettings* settings = nullptr) {
+    const ModSettings looping = SettingsWith([](ModSettings& s) { s.repeatCount = -1; });
+    PlayerPtr player = NewPlayer(settings != nullptr ? settings : &looping);
+    const std::vector<uint8_t> bytes = xmw::WriteXm(module);
+    EXPECT_EQ(ModPlayerLoad(player.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory), MOD_OK);
+    player->play.noLoop = (flags & mfNoLoop) ? 1 : 0;
+    player->output.paused = (flags & mfSuspended) ? 1 : 0;
+    return player;
+}
+
+// Starts the classic interface's offline rendering of the module, from
+// memory (ModRenderStart); the caller stops it with ModStop.
+inline bool StartClassic(const xmw::ModuleDef& module, uint32_t flags = 0) {
     const std::vector<uint8_t> bytes = xmw::WriteXm(module);
     return ModRenderStart(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory | flags) == 1;
 }
@@ -70,14 +87,15 @@ struct Position {
     bool operator==(const Position&) const = default;
 };
 
-// Runs `ticks` ticks of the sequencer alone and lists the position of every
-// row tick among them; stops early when the song ends.
-inline std::vector<Position> RowTicks(int ticks) {
+// Runs `ticks` ticks of the player's sequencer alone and lists the position
+// of every row tick among them; stops early when the song ends.
+inline std::vector<Position> RowTicks(ModPlayer& player, int ticks) {
+    modplayer::PlayState& play = player.play;
     std::vector<Position> rows;
     for (int i = 0; i < ticks; ++i) {
-        const bool rowTick = modplayer::song.tick == 0;
-        if (!modplayer::AdvanceTick()) break;
-        if (rowTick) rows.push_back({modplayer::song.order, modplayer::song.row});
+        const bool rowTick = play.tick == 0;
+        if (!modplayer::AdvanceTick(play)) break;
+        if (rowTick) rows.push_back({play.order, play.row});
     }
     return rows;
 }

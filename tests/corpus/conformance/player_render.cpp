@@ -1,24 +1,34 @@
 #include "player_render.h"
 
+#include <memory>
+
 #include "modplayer.h"
-#include "output/offline.h"
 
 using namespace reference;
 
-static_assert(MOD_BLOCK_FRAMES == kBlockFrames);
+namespace {
+struct DestroyPlayer {
+    void operator()(ModPlayer* player) const { ModPlayerDestroy(player); }
+};
+}  // namespace
 
-Rendering RenderWithPlayer(std::span<const uint8_t> module, const RenderSpan& span) {
-    if (!ModRenderStart(module.data(), uint32_t(module.size()), mfMemory | mfNoLoop)) return {};
-    // A song that loops by a jump never reaches the end of its order list;
-    // its pass ends where it comes back to a row it has played.
-    modplayer::EndRenderAfterOnePass(true);
+// One pass, as a player plays by default: up to the end of the order list,
+// or, for a song that loops by a jump, up to where it comes back to a row it
+// has played.
+Rendering RenderWithPlayer(std::span<const uint8_t> module, const RenderSpan& span, int32_t interpolation) {
+    ModSettings settings;
+    ModSettingsInit(&settings);
+    settings.interpolation = interpolation;
+    std::unique_ptr<ModPlayer, DestroyPlayer> player(ModPlayerCreate(&settings));
+    if (ModPlayerLoad(player.get(), module.data(), uint32_t(module.size()), mfMemory) != MOD_OK) return {};
     RenderingBuilder builder = StartRendering(span);
-    int16_t frames[MOD_BLOCK_FRAMES * 2];
+    int16_t frames[kBlockFrames * 2];
     while (!SpanCovered(builder, span)) {
-        uint32_t count = ModRenderBlock(frames);
-        if (count > 0) AppendChunk(builder, frames, count, ModGetPosition());
-        if (count < MOD_BLOCK_FRAMES) EndPass(builder, builder.rendering.renderedFrames);
+        const auto count = static_cast<uint32_t>(ModPlayerRead(player.get(), frames, kBlockFrames));
+        ModStatus status{};
+        ModPlayerGetStatus(player.get(), &status);
+        if (count > 0) AppendChunk(builder, frames, count, status.order << 16 | status.row);
+        if (count < kBlockFrames) EndPass(builder, builder.rendering.renderedFrames);
     }
-    ModStop();
     return builder.rendering;
 }

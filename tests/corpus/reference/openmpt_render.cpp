@@ -8,17 +8,25 @@ namespace reference {
 // that fade after the last row; the pass itself ends before it.
 static constexpr uint64_t kSongEndFadeFrames = kSampleRate / 10;
 
-static openmpt_module* LoadForOnePass(std::span<const uint8_t> module) {
+static int FilterTaps(Interpolation interpolation) {
+    switch (interpolation) {
+        case Interpolation::nearest: return 1;
+        case Interpolation::cubic: return 4;
+        default: return 2;
+    }
+}
+
+static openmpt_module* LoadForOnePass(std::span<const uint8_t> module, Interpolation interpolation) {
     openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), nullptr, nullptr, nullptr,
                                                              nullptr, nullptr, nullptr, nullptr);
     if (!mod) return nullptr;
-    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, FilterTaps(interpolation));
     openmpt_module_set_repeat_count(mod, 0);
     return mod;
 }
 
-Rendering RenderWithOpenmpt(std::span<const uint8_t> module, const RenderSpan& span) {
-    openmpt_module* mod = LoadForOnePass(module);
+Rendering RenderWithOpenmpt(std::span<const uint8_t> module, const RenderSpan& span, Interpolation interpolation) {
+    openmpt_module* mod = LoadForOnePass(module, interpolation);
     if (!mod) return {};
     RenderingBuilder builder = StartRendering(span);
     int16_t frames[kBlockFrames * 2];

@@ -1,5 +1,6 @@
 // Renders a module with libopenmpt: 48000 Hz, stereo 16-bit, linear
-// interpolation, one pass without repeats.
+// interpolation unless asked otherwise (its filters of 1, 2 and 4 taps), one
+// pass without repeats.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 
 namespace reference {
 
-Rendering RenderWithOpenmpt(std::span<const uint8_t> module, const RenderSpan& span);
+Rendering RenderWithOpenmpt(std::span<const uint8_t> module, const RenderSpan& span,
+                            Interpolation interpolation = Interpolation::linear);
 std::string OpenmptVersion();
 
 }  // namespace reference

@@ -12,6 +12,9 @@ inline constexpr uint32_t kSampleRate = 48000;
 inline constexpr uint32_t kBlockFrames = 1024;
 inline constexpr uint32_t kEnvelopeFrames = kSampleRate / 100;  // 10 ms
 
+// How a renderer reads between the frames of a sample.
+enum class Interpolation { nearest, linear, cubic };
+
 // How much of a module to render.
 struct RenderSpan {
     uint64_t windowFrames;  // positions and envelope cover this many frames

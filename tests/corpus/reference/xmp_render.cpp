@@ -4,9 +4,17 @@
 
 namespace reference {
 
-static bool StartOnePass(xmp_context context) {
+static int XmpInterpolation(Interpolation interpolation) {
+    switch (interpolation) {
+        case Interpolation::nearest: return XMP_INTERP_NEAREST;
+        case Interpolation::cubic: return XMP_INTERP_SPLINE;
+        default: return XMP_INTERP_LINEAR;
+    }
+}
+
+static bool StartOnePass(xmp_context context, Interpolation interpolation) {
     if (xmp_start_player(context, kSampleRate, 0) != 0) return false;
-    return xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR) == 0;
+    return xmp_set_player(context, XMP_PLAYER_INTERP, XmpInterpolation(interpolation)) == 0;
 }
 
 // libxmp plays one tick per call and counts a loop once the song has come
@@ -25,12 +33,12 @@ static void RenderTicks(xmp_context context, RenderingBuilder& builder, const Re
     }
 }
 
-Rendering RenderWithXmp(std::span<const uint8_t> module, const RenderSpan& span) {
+Rendering RenderWithXmp(std::span<const uint8_t> module, const RenderSpan& span, Interpolation interpolation) {
     xmp_context context = xmp_create_context();
     if (!context) return {};
     Rendering rendering;
     if (xmp_load_module_from_memory(context, module.data(), long(module.size())) == 0) {
-        if (StartOnePass(context)) {
+        if (StartOnePass(context, interpolation)) {
             RenderingBuilder builder = StartRendering(span);
             RenderTicks(context, builder, span);
             rendering = builder.rendering;

@@ -1,5 +1,6 @@
 // Renders a module with libxmp: 48000 Hz, stereo 16-bit, linear
-// interpolation, one pass.
+// interpolation unless asked otherwise (its nearest, linear and spline),
+// one pass.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 
 namespace reference {
 
-Rendering RenderWithXmp(std::span<const uint8_t> module, const RenderSpan& span);
+Rendering RenderWithXmp(std::span<const uint8_t> module, const RenderSpan& span,
+                        Interpolation interpolation = Interpolation::linear);
 std::string XmpVersion();
 
 }  // namespace reference

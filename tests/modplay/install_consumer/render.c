@@ -1,5 +1,6 @@
-/* A program built against the installed library: renders a module offline
- * and says how long it is and how loud it gets. */
+/* A program built against the installed library: renders a module offline,
+ * once through the classic interface and once through a player, and says
+ * how long it is and how loud it gets. */
 #include <modplayer.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,5 +22,17 @@ int main(int argc, char** argv) {
     }
     printf("title %s frames %lu peak %d\n", ModGetTitle(), total, peak);
     ModStop();
-    return total > 0 && peak > 0 ? 0 : 1;
+
+    ModPlayer* player = ModPlayerCreate(NULL);
+    int error = ModPlayerLoad(player, argv[1], 0, mfFile);
+    if (error != MOD_OK) {
+        fprintf(stderr, "%s: %s\n", argv[1], ModErrorText(error));
+        return 1;
+    }
+    unsigned long read = 0;
+    size_t got;
+    while ((got = ModPlayerRead(player, frames, 512)) > 0) read += got;
+    printf("player frames %lu, %lld ms\n", read, (long long)ModPlayerDuration(player));
+    ModPlayerDestroy(player);
+    return total > 0 && peak > 0 && read == total ? 0 : 1;
 }

@@ -17,9 +17,8 @@
 #include "allocation_counter.h"
 #include "audio_capture.h"
 #include "modplayer.h"
-#include "play/player_state.h"
-#include "play/song.h"
-#include "output/player_reset.h"
+#include "output/default_player.h"
+#include "player_fixtures.h"
 
 using namespace modplayer;
 
@@ -57,7 +56,7 @@ protected:
     void TearDown() override {
         allocation::CountThisThread(false);
         allocation::CountOtherThreads(false);
-        modplayer::ResetPlayer();
+        fixtures::ResetDefaultPlayer();
     }
 };
 
@@ -100,11 +99,11 @@ TEST_F(NoAllocation, OfflineRenderingAfterTheLoad) {
         allocation::ResetCount();
         allocation::CountThisThread(true);
         for (int block = 0; block < 1500; ++block) {
-            if (block == 300) ModJumpToOrder(song.songLength / 2);
+            if (block == 300) ModJumpToOrder(DefaultPlayer().song.songLength / 2);
             if (block == 400) ModSetVolume(12);
             if (block == 500) ModPause();
             if (block == 510) ModResume();
-            if (block == 700) ModJumpToOrder(song.songLength - 1);
+            if (block == 700) ModJumpToOrder(DefaultPlayer().song.songLength - 1);
             if (block == 900) ModJumpToOrder(0);
             ModRenderBlock(frames);
             (void)ModGetLevels(), (void)ModGetPosition(), (void)ModGetTime();
@@ -145,7 +144,7 @@ bool WaitFor(Condition condition) {
 // keeps what it plays in a growing vector on this thread.
 TEST_F(NoAllocation, OutputThreadWhileTheSongPlaysAndIsSteered) {
     const Module tune = Read(MODPLAYER_DEMO_TUNE);
-    UseAudioBackend(&captureAudioBackend);
+    DefaultPlayer().output.backend = &captureAudioBackend;
     allocation::IgnoreThisThread();
     ASSERT_NE(ModPlay(tune.bytes.data(), static_cast<uint32_t>(tune.bytes.size()), mfMemory), nullptr);
 
@@ -156,16 +155,54 @@ TEST_F(NoAllocation, OutputThreadWhileTheSongPlaysAndIsSteered) {
         if (block == 40) ModPause();
         if (block == 60) ModResume();
         if (block == 80) ModSetVolume(7);
-        if (block == 100) ModJumpToOrder(song.songLength / 2);
+        if (block == 100) ModJumpToOrder(DefaultPlayer().song.songLength / 2);
         if (block == 150) ModSetVolume(25);
         if (block == 200) ModJumpToOrder(0);
         CaptureAdvance(kBlockBytes);
         ++played;
-        ASSERT_TRUE(WaitFor([&] { return renderBlock == played % kRingBlocks; })) << "block " << block;
+        ASSERT_TRUE(WaitFor([&] { return DefaultPlayer().output.renderBlock == played % kRingBlocks; }))
+            << "block " << block;
         (void)ModGetLevels(), (void)ModGetPosition(), (void)ModGetTime();
     }
     allocation::CountOtherThreads(false);
     EXPECT_EQ(allocation::Counted(), 0u);
+}
+
+// A player of the C interface reads any number of frames at any rate, with
+// any interpolation, seeks and is asked about without allocating; only its
+// creation and its load do.
+TEST_F(NoAllocation, PlayersReadSeekAndAnswerWithoutAllocating) {
+    const Module tune = Read(MODPLAYER_DEMO_TUNE);
+    static int16_t frames[4096 * 2];
+    static float floats[4096 * 2];
+    for (int32_t interpolation : {MOD_INTERP_NEAREST, MOD_INTERP_LINEAR, MOD_INTERP_CUBIC}) {
+        const ModSettings settings = fixtures::SettingsWith([interpolation](ModSettings& s) {
+            s.sampleRate = 44100;
+            s.interpolation = interpolation;
+            s.stereoSeparation = 60;
+            s.gainMillibel = 300;
+            s.repeatCount = 1;
+        });
+        fixtures::PlayerPtr player = fixtures::NewPlayer(&settings);
+        ASSERT_EQ(ModPlayerLoad(player.get(), tune.bytes.data(), static_cast<uint32_t>(tune.bytes.size()), mfMemory),
+                  MOD_OK);
+        allocation::ResetCount();
+        allocation::CountThisThread(true);
+        ModStatus status{};
+        ModInfo info{};
+        (void)ModPlayerDuration(player.get());
+        for (size_t size : {1u, 7u, 1000u, 4096u}) ModPlayerRead(player.get(), frames, size);
+        ModPlayerReadFloat(player.get(), floats, 4096);
+        ModPlayerSetMutedChannels(player.get(), 0b101);
+        ModPlayerSeekTime(player.get(), 12345);
+        ModPlayerSeekOrder(player.get(), 3, 8);
+        for (int block = 0; block < 400; ++block) ModPlayerRead(player.get(), frames, 1024);
+        ModPlayerGetStatus(player.get(), &status);
+        ModPlayerGetInfo(player.get(), &info);
+        (void)ModPlayerInstrumentName(player.get(), 0);
+        allocation::CountThisThread(false);
+        EXPECT_EQ(allocation::Counted(), 0u) << "interpolation " << interpolation;
+    }
 }
 
 }  // namespace

@@ -21,11 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "load/arena.h"
-#include "load/loader.h"
-#include "play/player_state.h"
+#include "output/default_player.h"
 #include "playback_fixtures.h"
-#include "play/song.h"
+#include "song/heap.h"
+#include "song/song.h"
 
 using namespace modplayer;
 
@@ -52,6 +51,10 @@ constexpr uint8_t kArpeggio = Effect::arpeggio, kPortaUp = Effect::portamentoUp,
                   kExtraFine = Effect::extraFinePortamento;
 
 constexpr int kBlockValues = MOD_BLOCK_FRAMES * 2;
+
+// The modules play through the classic interface, on its default player.
+PlayState& Play() { return DefaultPlayer().play; }
+const Song& TheSong() { return DefaultPlayer().song; }
 
 // --- Module building ---------------------------------------------------------
 
@@ -199,8 +202,8 @@ struct Plan {
 void ExpectPositionInsidePattern(uint32_t position, int block) {
     const uint32_t order = position >> 16;
     const uint32_t row = position & 0xFFFF;
-    ASSERT_LT(order, song.songLength) << "block " << block;
-    const Pattern& pattern = song.patterns[song.orderTable[order]];
+    ASSERT_LT(order, TheSong().songLength) << "block " << block;
+    const Pattern& pattern = TheSong().patterns[TheSong().orderTable[order]];
     if (pattern.cells != nullptr) {
         ASSERT_LT(row, pattern.rowCount) << "block " << block << " order " << order;
     }
@@ -258,12 +261,21 @@ Bytes Write(const xmw::ModuleDef& m) { return xmw::WriteXm(m); }
 // Every channel's field set to `value`.
 std::function<void()> SetInChannels(int32_t Channel::*field, int32_t value) {
     return [field, value] {
-        for (uint32_t c = 0; c < song.channelCount; ++c) song.channels[c].*field = value;
+        for (uint32_t c = 0; c < TheSong().channelCount; ++c) Play().channels[c].*field = value;
     };
 }
-std::function<void()> SetInChannels(int32_t InstrumentRuns::*field, int32_t value) {
-    return [field, value] {
-        for (uint32_t c = 0; c < song.channelCount; ++c) song.channels[c].runs.*field = value;
+std::function<void()> SetInChannels(int32_t EnvelopeCursor::*field, bool volume, int32_t value) {
+    return [field, volume, value] {
+        for (uint32_t c = 0; c < TheSong().channelCount; ++c) {
+            InstrumentRuns& runs = Play().channels[c].runs;
+            (volume ? runs.volumeEnvelope : runs.panningEnvelope).*field = value;
+        }
+    };
+}
+
+std::function<void()> InChannels(std::function<void(Channel&)> set) {
+    return [set] {
+        for (uint32_t c = 0; c < TheSong().channelCount; ++c) set(Play().channels[c]);
     };
 }
 
@@ -652,31 +664,32 @@ std::vector<HostileCase> CellCases() {
                          return Write(m);
                      },
                      true});
-    cases.push_back({"NoteAndInstrument255Unpacked",
-                     [] {
-                         // Unpacked, a note byte of 255 has bit 7 set and is
-                         // read as a packing byte that asks for all five
-                         // fields: the cell takes one byte more, given here,
-                         // and the stream stays in step.
-                         xmw::ModuleDef m = RichModule();
-                         xmw::PatternDef& p = m.patterns[1];
-                         p.packing = xmw::CellPacking::raw;
-                         const std::size_t cells = std::size_t{p.rows} * 4;
-                         p.cells.resize(cells);
-                         p.cells[cells - 1] = {255, kKeyOff, 255, 0x10, kSetVolume};
-                         Bytes bytes = Write(m);
-                         const std::size_t end = Layout(m)[4].end;  // pattern 1's data
-                         bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(end), 0x40);
-                         return bytes;
-                     },
-                     true,
-                     {},
-                     [](const Rendering&) {
-                         const NoteCell& cell = song.patterns[1].cells[std::size_t{song.patterns[1].rowCount} * 4 - 1];
-                         EXPECT_EQ(cell.note, kKeyOff);
-                         EXPECT_EQ(cell.instrument, 0);  // 255 is above the count
-                         EXPECT_EQ(cell.effectParam, 0x40);
-                     }});
+    cases.push_back(
+        {"NoteAndInstrument255Unpacked",
+         [] {
+             // Unpacked, a note byte of 255 has bit 7 set and is
+             // read as a packing byte that asks for all five
+             // fields: the cell takes one byte more, given here,
+             // and the stream stays in step.
+             xmw::ModuleDef m = RichModule();
+             xmw::PatternDef& p = m.patterns[1];
+             p.packing = xmw::CellPacking::raw;
+             const std::size_t cells = std::size_t{p.rows} * 4;
+             p.cells.resize(cells);
+             p.cells[cells - 1] = {255, kKeyOff, 255, 0x10, kSetVolume};
+             Bytes bytes = Write(m);
+             const std::size_t end = Layout(m)[4].end;  // pattern 1's data
+             bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(end), 0x40);
+             return bytes;
+         },
+         true,
+         {},
+         [](const Rendering&) {
+             const NoteCell& cell = TheSong().patterns[1].cells[std::size_t{TheSong().patterns[1].rowCount} * 4 - 1];
+             EXPECT_EQ(cell.note, kKeyOff);
+             EXPECT_EQ(cell.instrument, 0);  // 255 is above the count
+             EXPECT_EQ(cell.effectParam, 0x40);
+         }});
     cases.push_back({"EveryCellAll255",
                      [] {
                          // Every cell is read one byte too long, the second
@@ -964,7 +977,7 @@ std::vector<HostileCase> VolumeCases() {
                          {},
                          [code](const Rendering&) {
                              if (code == 15) {
-                                 EXPECT_EQ(song.channels[0].volume, 64);
+                                 EXPECT_EQ(Play().channels[0].volume, 64);
                              }
                          }});
     }
@@ -992,13 +1005,13 @@ std::vector<HostileCase> GlobalVolumeCases() {
                          xmw::ModuleDef m = Repeating({0, 0, 0, kGlobalSlide, 0xF0});
                          return Write(m);
                      },
-                     true, Plan{150, [] { song.globalVolume = kMax32 - 100; }}});
+                     true, Plan{150, [] { Play().globalVolume = kMax32 - 100; }}});
     cases.push_back({"GlobalVolumeSlidesDownForHours",
                      [] {
                          xmw::ModuleDef m = Repeating({0, 0, 0, kGlobalSlide, 0x0F});
                          return Write(m);
                      },
-                     true, Plan{150, [] { song.globalVolume = kMin32 + 100; }}});
+                     true, Plan{150, [] { Play().globalVolume = kMin32 + 100; }}});
     cases.push_back({"GlobalVolumeAtTheEndsWithVolumeAtTheEnds",
                      [] {
                          xmw::ModuleDef m = Repeating({0, 0, 0, kGlobalVolume, 0xFF});
@@ -1006,7 +1019,7 @@ std::vector<HostileCase> GlobalVolumeCases() {
                          return Write(m);
                      },
                      true,
-                     Plan{150, Both(SetInChannels(&Channel::volume, kMin32), [] { song.globalVolume = kMin32; })}});
+                     Plan{150, Both(SetInChannels(&Channel::volume, kMin32), [] { Play().globalVolume = kMin32; })}});
     return cases;
 }
 
@@ -1033,8 +1046,8 @@ std::vector<HostileCase> PanningCases() {
                      },
                      true, Plan{150, SetInChannels(&Channel::panning, kMax32)},
                      [](const Rendering&) {
-                         EXPECT_GE(song.channels[0].panning, 0);
-                         EXPECT_LE(song.channels[0].panning, 255);
+                         EXPECT_GE(Play().channels[0].panning, 0);
+                         EXPECT_LE(Play().channels[0].panning, 255);
                      }});
     return cases;
 }
@@ -1049,7 +1062,7 @@ std::vector<HostileCase> PeriodCases() {
                          return Write(Repeating({0, 0, 0, kPortaDown, 0xFF}, 65535, 65535));
                      },
                      true, Plan{150, SetInChannels(&Channel::period, kMax32 - 5000)},
-                     [](const Rendering&) { EXPECT_GE(song.channels[0].period, 1); }});
+                     [](const Rendering&) { EXPECT_GE(Play().channels[0].period, 1); }});
     cases.push_back({"PortamentoUpFromTheLowestPeriod",
                      [] {
                          return Write(Repeating({0, 0, 0, kPortaUp, 0xFF}));
@@ -1102,9 +1115,9 @@ std::vector<HostileCase> PitchCases() {
                              m.flags = amiga ? 0 : 1;
                              return Write(m);
                          },
-                         true,
-                         Plan{150, Both(SetInChannels(&Channel::period, kMax32 - 3),
-                                        SetInChannels(&Channel::portaTarget, kMin32 + 3))}});
+                         true, Plan{150, Both(SetInChannels(&Channel::period, kMax32 - 3), InChannels([](Channel& c) {
+                                                  c.portamento.target = kMin32 + 3;
+                                              }))}});
         cases.push_back({"ArpeggioAtTheEndsOfTheNoteRange" + mode,
                          [amiga] {
                              // Notes from C-0 with relative note -128 to B-7
@@ -1157,8 +1170,8 @@ std::vector<HostileCase> EnvelopeTickCases() {
                          return Write(m);
                      },
                      true,
-                     Plan{150, Both(SetInChannels(&InstrumentRuns::volEnvTick, kMax32 - 200),
-                                    SetInChannels(&InstrumentRuns::panEnvTick, kMax32 - 200))}});
+                     Plan{150, Both(SetInChannels(&EnvelopeCursor::tick, true, kMax32 - 200),
+                                    SetInChannels(&EnvelopeCursor::tick, false, kMax32 - 200))}});
     return cases;
 }
 
@@ -1314,7 +1327,7 @@ TEST(HostileModuleBudget, SamplesBeyondTheMemoryBudgetFailTheLoad) {
     EXPECT_EQ(ModRenderStart(bytes, static_cast<uint32_t>(size), mfMemory), 0);
     const long peak = StatusKiB("VmHWM:");
     munmap(mapping, size);
-    EXPECT_EQ(heap, nullptr);
+    EXPECT_EQ(TheSong().heap, nullptr);
     EXPECT_STREQ(ModGetTitle(), "");
     int16_t frames[kBlockValues];
     EXPECT_EQ(ModRenderBlock(frames), 0u);

@@ -1,4 +1,5 @@
-// Each way a module can fail to load gives its own reason.
+// Each way a module can fail to load gives its own reason, as a code of the C
+// interface with its text.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "load/load_failure.h"
-#include "load/loader.h"
-#include "output/load_failure_text.h"
 #include "module_fixtures.h"
+#include "modplayer.h"
 
 using namespace modplayer;
 using fixtures::SmallModule;
@@ -19,74 +18,88 @@ namespace {
 struct BrokenModule {
     const char* what;
     std::function<void(xmw::ModuleDef&)> damage;
-    LoadFailure reason;
+    int reason;  // MOD_ERR_
 };
 
 const BrokenModule kBrokenModules[] = {
-    {"no patterns", [](xmw::ModuleDef& m) { m.patternCount = 0; }, LoadFailure::notXmModule},
-    {"song length 0", [](xmw::ModuleDef& m) { m.songLength = 0; }, LoadFailure::notXmModule},
-    {"song length 257", [](xmw::ModuleDef& m) { m.songLength = 257; }, LoadFailure::notXmModule},
-    {"no channels", [](xmw::ModuleDef& m) { m.channels = 0; }, LoadFailure::notXmModule},
-    {"65 channels", [](xmw::ModuleDef& m) { m.channels = 65; }, LoadFailure::notXmModule},
+    {"no patterns", [](xmw::ModuleDef& m) { m.patternCount = 0; }, MOD_ERR_NOT_XM_MODULE},
+    {"song length 0", [](xmw::ModuleDef& m) { m.songLength = 0; }, MOD_ERR_NOT_XM_MODULE},
+    {"song length 257", [](xmw::ModuleDef& m) { m.songLength = 257; }, MOD_ERR_NOT_XM_MODULE},
+    {"no channels", [](xmw::ModuleDef& m) { m.channels = 0; }, MOD_ERR_NOT_XM_MODULE},
+    {"65 channels", [](xmw::ModuleDef& m) { m.channels = 65; }, MOD_ERR_NOT_XM_MODULE},
     {"0 rows with data",
      [](xmw::ModuleDef& m) {
          m.patterns[0].rows = 0;
          m.patterns[0].packedSizeOverride = 1;
      },
-     LoadFailure::badPattern},
-    {"257 rows", [](xmw::ModuleDef& m) { m.patterns[0].rows = 257; }, LoadFailure::badPattern},
-    {"17 samples", [](xmw::ModuleDef& m) { m.instruments[0].samples.resize(17); }, LoadFailure::badInstrument},
+     MOD_ERR_BAD_PATTERN},
+    {"257 rows", [](xmw::ModuleDef& m) { m.patterns[0].rows = 257; }, MOD_ERR_BAD_PATTERN},
+    {"17 samples", [](xmw::ModuleDef& m) { m.instruments[0].samples.resize(17); }, MOD_ERR_BAD_INSTRUMENT},
     {"sample header of 41 bytes", [](xmw::ModuleDef& m) { m.instruments[0].sampleHeaderSize = 41; },
-     LoadFailure::badInstrument},
+     MOD_ERR_BAD_INSTRUMENT},
     {"sample of 2^22 frames", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = 1u << 22; },
-     LoadFailure::sampleTooLong},
+     MOD_ERR_SAMPLE_TOO_LONG},
 };
+
+// Loads into a fresh player through the C interface; the result code.
+int Load(const std::vector<uint8_t>& bytes, uint32_t flags = mfMemory) {
+    fixtures::PlayerPtr player = fixtures::NewPlayer();
+    if (flags == mfFile) {
+        fixtures::TempFile file(bytes);
+        return ModPlayerLoad(player.get(), file.path(), 0, mfFile);
+    }
+    return ModPlayerLoad(player.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), flags);
+}
 
 TEST(LoadFailure, EachBrokenModuleGivesItsReason) {
     for (const BrokenModule& broken : kBrokenModules) {
         xmw::ModuleDef m = SmallModule();
         broken.damage(m);
-        EXPECT_FALSE(fixtures::LoadFromMemory(m)) << broken.what;
-        EXPECT_EQ(LastLoadFailure(), broken.reason) << broken.what;
+        EXPECT_EQ(Load(xmw::WriteXm(m)), broken.reason) << broken.what;
     }
 }
 
 TEST(LoadFailure, AHeaderCutShortIsTruncated) {
     std::vector<uint8_t> bytes = xmw::WriteXm(SmallModule());
     bytes.resize(335);
-    EXPECT_FALSE(fixtures::LoadFromMemory(bytes));
-    EXPECT_EQ(LastLoadFailure(), LoadFailure::truncatedHeader);
-    EXPECT_FALSE(fixtures::LoadFromFile(bytes));
-    EXPECT_EQ(LastLoadFailure(), LoadFailure::truncatedHeader);
+    EXPECT_EQ(Load(bytes), MOD_ERR_TRUNCATED_HEADER);
+    EXPECT_EQ(Load(bytes, mfFile), MOD_ERR_TRUNCATED_HEADER);
 }
 
 TEST(LoadFailure, AMissingSourceCannotBeOpened) {
-    EXPECT_FALSE(LoadSong("/nonexistent/module.xm", 0, mfFile));
-    EXPECT_EQ(LastLoadFailure(), LoadFailure::cannotOpen);
-    EXPECT_FALSE(LoadSong("NO SUCH RESOURCE", 0, mfResource));
-    EXPECT_EQ(LastLoadFailure(), LoadFailure::cannotOpen);
+    fixtures::PlayerPtr player = fixtures::NewPlayer();
+    EXPECT_EQ(ModPlayerLoad(player.get(), "/nonexistent/module.xm", 0, mfFile), MOD_ERR_CANNOT_OPEN);
+    EXPECT_EQ(ModPlayerLoad(player.get(), "NO SUCH RESOURCE", 0, mfResource), MOD_ERR_CANNOT_OPEN);
+    EXPECT_EQ(ModPlayerLoad(player.get(), nullptr, 0, mfMemory), MOD_ERR_CANNOT_OPEN);
+    EXPECT_EQ(ModPlayerLoad(nullptr, "x", 0, mfFile), MOD_ERR_INVALID_ARGUMENT);
 }
 
-TEST(LoadFailure, ALoadThatWorksForgetsTheLastFailure) {
-    EXPECT_FALSE(LoadSong("/nonexistent/module.xm", 0, mfFile));
-    ASSERT_TRUE(fixtures::LoadFromMemory(SmallModule()));
-    EXPECT_EQ(LastLoadFailure(), LoadFailure::none);
-    ReleaseSong();
+// A failed load leaves the player without a song; a load that works gives
+// it one again.
+TEST(LoadFailure, AFailedLoadLeavesNoSong) {
+    fixtures::PlayerPtr player = fixtures::NewPlayer();
+    const std::vector<uint8_t> bytes = xmw::WriteXm(SmallModule());
+    ASSERT_EQ(ModPlayerLoad(player.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory), MOD_OK);
+    EXPECT_EQ(ModPlayerLoad(player.get(), "/nonexistent/module.xm", 0, mfFile), MOD_ERR_CANNOT_OPEN);
+    ModStatus status;
+    EXPECT_EQ(ModPlayerGetStatus(player.get(), &status), MOD_ERR_NO_SONG);
+    int16_t frames[8];
+    EXPECT_EQ(ModPlayerRead(player.get(), frames, 4), 0u);
+    ASSERT_EQ(ModPlayerLoad(player.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory), MOD_OK);
+    EXPECT_EQ(ModPlayerGetStatus(player.get(), &status), MOD_OK);
 }
 
-TEST(LoadFailure, EveryReasonHasItsOwnText) {
-    const LoadFailure reasons[] = {
-        LoadFailure::cannotOpen,    LoadFailure::notXmModule,   LoadFailure::truncatedHeader, LoadFailure::badPattern,
-        LoadFailure::badInstrument, LoadFailure::sampleTooLong, LoadFailure::overMemoryBudget};
+TEST(LoadFailure, EveryCodeHasItsOwnText) {
     std::vector<std::string> texts;
-    for (LoadFailure reason : reasons) {
-        const std::string text = DescribeLoadFailure(reason);
-        EXPECT_FALSE(text.empty());
-        for (const std::string& earlier : texts) EXPECT_NE(text, earlier);
+    for (int code = MOD_OK; code <= MOD_ERR_BUSY; ++code) {
+        const std::string text = ModErrorText(code);
+        EXPECT_FALSE(text.empty()) << code;
+        for (const std::string& earlier : texts) EXPECT_NE(text, earlier) << code;
         texts.push_back(text);
     }
-    EXPECT_EQ(std::string(DescribeLoadFailure(LoadFailure::cannotOpen)), "cannot open");
-    EXPECT_EQ(std::string(DescribeLoadFailure(LoadFailure::notXmModule)), "not an XM module");
+    EXPECT_EQ(std::string(ModErrorText(MOD_ERR_CANNOT_OPEN)), "cannot open");
+    EXPECT_EQ(std::string(ModErrorText(MOD_ERR_NOT_XM_MODULE)), "not an XM module");
+    EXPECT_EQ(std::string(ModErrorText(-1)), "unknown error");
 }
 
 }  // namespace

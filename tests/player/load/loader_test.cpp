@@ -8,24 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "load/arena.h"
-#include "load/loader.h"
-#include "module_fixtures.h"
-#include "play/player_state.h"
-#include "play/song.h"
 #include "load/source.h"
+#include "module_fixtures.h"
+#include "song/heap.h"
+#include "song/song.h"
 
 using namespace modplayer;
-using fixtures::LoadFromFile;
-using fixtures::LoadFromMemory;
 using fixtures::SmallModule;
 
 namespace {
 
-class Loader : public ::testing::Test {
-protected:
-    void TearDown() override { ReleaseSong(); }
-};
+class Loader : public ::testing::Test, protected fixtures::LoadingPlayer {};
 
 xmw::ModuleDef WithSample(const xmw::SampleDef& sample) {
     xmw::ModuleDef m = SmallModule();
@@ -54,24 +47,24 @@ TEST_F(Loader, HeaderFieldsAndPlaybackStartState) {
     m.speed = 5;
     m.bpm = 150;
     m.orders = {0, 0, 0, 0};
-    song.tick = song.samplesLeft = song.patternDelay = song.nextOrder = song.nextRow = 77;
-    song.globalVolume = 3;
-    song.globalVolumeSlideMemory = 9;
+    play.tick = play.samplesLeft = play.patternDelay = play.nextOrder = play.nextRow = 77;
+    play.globalVolume = 3;
+    play.globalVolumeSlideMemory = 9;
     ASSERT_TRUE(LoadFromMemory(m));
     EXPECT_EQ(song.songLength, 4);
     EXPECT_EQ(song.restartPosition, 3);
     EXPECT_EQ(song.flags, 0x0101);
     EXPECT_EQ(song.defaultSpeed, 5);
     EXPECT_EQ(song.defaultBpm, 150);
-    EXPECT_EQ(song.samplesPerTick, 800u);
+    EXPECT_EQ(play.samplesPerTick, 800u);
     EXPECT_EQ(song.channelCount, 4u);
     EXPECT_EQ(song.patternCount, 1);
     EXPECT_EQ(song.instrumentCount, 1);
-    EXPECT_EQ(song.globalVolume, 64);
-    EXPECT_EQ(song.speed, 5);
-    for (int32_t field : {song.tick, song.samplesLeft, song.patternDelay, song.nextOrder, song.nextRow})
+    EXPECT_EQ(play.globalVolume, 64);
+    EXPECT_EQ(play.speed, 5);
+    for (int32_t field : {play.tick, play.samplesLeft, play.patternDelay, play.nextOrder, play.nextRow})
         EXPECT_EQ(field, 0);
-    EXPECT_EQ(song.globalVolumeSlideMemory, 0);
+    EXPECT_EQ(play.globalVolumeSlideMemory, 0);
 }
 
 TEST_F(Loader, SpeedZeroIsTakenAsIs) {
@@ -79,8 +72,8 @@ TEST_F(Loader, SpeedZeroIsTakenAsIs) {
     m.speed = 0;
     m.bpm = 0;
     ASSERT_TRUE(LoadFromMemory(m));
-    EXPECT_EQ(song.speed, 0);
-    EXPECT_EQ(song.samplesPerTick, 120000u);
+    EXPECT_EQ(play.speed, 0);
+    EXPECT_EQ(play.samplesPerTick, 120000u);
 }
 
 TEST_F(Loader, TitleKeepsPrintableBytesOnly) {
@@ -174,7 +167,7 @@ TEST_F(Loader, CountChecks) {
         xmw::ModuleDef m = SmallModule();
         c.change(m);
         EXPECT_EQ(LoadFromMemory(m), c.loads) << c.what;
-        EXPECT_EQ(heap != nullptr, c.loads) << c.what;
+        EXPECT_EQ(song.heap != nullptr, c.loads) << c.what;
         if (!c.loads) {
             EXPECT_STREQ(title, "") << c.what;
         }
@@ -339,24 +332,23 @@ TEST_F(Loader, InstrumentNumbersAboveTheCountBecomeZero) {
 
 // --- Memory layout and player records ---------------------------------------
 
-TEST_F(Loader, FirstBlockHoldsVoicesChannelsPatternsAndInstrumentsInOrder) {
+// The song's tables come first from its heap, the playback's voices and
+// channels after them; every channel starts on the first voice of its pair.
+TEST_F(Loader, SongTablesThenVoicesAndChannelsEachChannelOnItsPair) {
     xmw::ModuleDef m = SmallModule();
     m.channels = 5;
     m.orders = {0, 3};
     ASSERT_TRUE(LoadFromMemory(m));
     auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-    EXPECT_GE(at(song.channels), at(song.voices + 10));
-    EXPECT_LT(at(song.channels), at(song.voices + 10) + alignof(Channel));
-    EXPECT_GE(at(song.patterns), at(song.channels + 5));
-    EXPECT_LT(at(song.patterns), at(song.channels + 5) + alignof(Pattern));
     EXPECT_GE(at(song.instruments), at(song.patterns + 4));
-    EXPECT_LT(at(song.instruments), at(song.patterns + 4) + alignof(Instrument));
+    EXPECT_GE(at(play.voices), at(song.instruments + 1));
+    EXPECT_GE(at(play.channels), at(play.voices + 10));
     for (uint32_t c = 0; c < 5; ++c) {
-        EXPECT_EQ(song.channels[c].voice, &song.voices[2 * c]);
-        EXPECT_EQ(song.voices[2 * c].stepWhole, 1u);
-        EXPECT_EQ(song.voices[2 * c + 1].stepWhole, 0u);
-        EXPECT_EQ(song.voices[2 * c].sample, nullptr);
-        EXPECT_EQ(song.channels[c].volume, 0);
+        EXPECT_EQ(play.channels[c].voice, &play.voices[2 * c]);
+        EXPECT_EQ(play.voices[2 * c].stepWhole, 1u);
+        EXPECT_EQ(play.voices[2 * c + 1].stepWhole, 0u);
+        EXPECT_EQ(play.voices[2 * c].sample, nullptr);
+        EXPECT_EQ(play.channels[c].volume, 0);
     }
 }
 
@@ -481,7 +473,7 @@ TEST_F(Loader, LongInstrumentHeadersAreSkipped) {
     EXPECT_EQ(song.instruments[1].samples[0], nullptr);
     ASSERT_NE(song.instruments[2].samples[0], nullptr);
     EXPECT_EQ(song.instruments[2].samples[0]->data()[1], static_cast<int8_t>(13 - 100) * 256);
-    EXPECT_EQ(source.sourcePosition, xmw::WriteXm(m).size());
+    EXPECT_EQ(source.position, xmw::WriteXm(m).size());
 }
 
 // --- Samples -------------------------------------------------------------------
@@ -530,8 +522,7 @@ TEST_F(Loader, SampleLengthsAndLoopsInFrames) {
         EXPECT_EQ(sample.panning, 200);
         EXPECT_EQ(sample.relativeNote, -12);
         EXPECT_EQ(sample.packing, 0);
-        EXPECT_EQ(source.sourcePosition, xmw::WriteXm(WithSample(s)).size() - (c.lengthBytes & 1 & (c.type >> 4)))
-            << c.what;
+        EXPECT_EQ(source.position, xmw::WriteXm(WithSample(s)).size() - (c.lengthBytes & 1 & (c.type >> 4))) << c.what;
         ReleaseSong();
     }
 }
@@ -577,6 +568,11 @@ std::vector<int16_t> WithLoopFixUp(std::vector<int16_t> frames, uint8_t loopType
     uint32_t end = loopStart + loopLength;
     if (loopType == 1) frames[end] = frames[loopStart];
     if (loopType == 2) frames[end] = frames[end - 1];
+    // A loop that ends with the sample continues in the second spare value
+    // too, for the cubic interpolation.
+    const bool secondIsSpare = end + kSampleSpareValues == frames.size() && loopLength >= 2;
+    if (secondIsSpare && loopType == 1) frames[end + 1] = frames[loopStart + 1];
+    if (secondIsSpare && loopType == 2) frames[end + 1] = frames[end - 2];
     return frames;
 }
 
@@ -702,7 +698,7 @@ TEST_F(Loader, TruncatedModuleLoadsTheSameFromAFile) {
          {std::size_t{345}, std::size_t{400}, whole.size() - 300, whole.size() - 20, whole.size() - 5}) {
         std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
         ASSERT_TRUE(LoadFromMemory(bytes)) << size;
-        auto frames = [] {
+        auto frames = [this] {
             const Sample* sample = song.instruments[0].samples[0];
             return sample == nullptr ? std::vector<int16_t>{} : LoadedFrames(*sample);
         };
@@ -736,7 +732,7 @@ TEST_F(Loader, ModuleAskingForMoreThanTheMemoryBudgetFails) {
     std::memcpy(bytes + size - tail.size(), tail.data(), tail.size());
     EXPECT_FALSE(LoadSong(bytes, static_cast<uint32_t>(size), mfMemory));
     EXPECT_EQ(LastLoadFailure(), LoadFailure::overMemoryBudget);
-    EXPECT_EQ(heap, nullptr);
+    EXPECT_EQ(song.heap, nullptr);
     EXPECT_EQ(song.patterns, nullptr);
     munmap(mapping, size);
 }
@@ -745,18 +741,18 @@ TEST_F(Loader, LoadingReplacesTheSongAndReleaseForgetsIt) {
     xmw::ModuleDef first = SmallModule();
     first.title = "first";
     ASSERT_TRUE(LoadFromMemory(first));
-    Heap* firstHeap = heap;
+    Heap* firstHeap = song.heap;
     ASSERT_TRUE(LoadFromMemory(SmallModule()));
     EXPECT_STREQ(title, "small");
-    EXPECT_NE(heap, nullptr);
+    EXPECT_NE(song.heap, nullptr);
     (void)firstHeap;
     ReleaseSong();
-    EXPECT_EQ(heap, nullptr);
+    EXPECT_EQ(song.heap, nullptr);
     EXPECT_STREQ(title, "");
     EXPECT_EQ(song.patterns, nullptr);
     EXPECT_EQ(song.instruments, nullptr);
-    EXPECT_EQ(song.voices, nullptr);
-    EXPECT_EQ(song.channels, nullptr);
+    EXPECT_EQ(play.voices, nullptr);
+    EXPECT_EQ(play.channels, nullptr);
 }
 
 }  // namespace

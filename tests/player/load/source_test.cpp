@@ -5,17 +5,30 @@
 #include <utility>
 #include <vector>
 
-#include "module_fixtures.h"
-#include "output/player_reset.h"
-#include "load/resources.h"
-#include "play/player_state.h"
-#include "play/song.h"
 #include "load/file_source.h"
+#include "load/resources.h"
 #include "load/source.h"
+#include "module_fixtures.h"
+#include "song/song.h"
 
 using namespace modplayer;
 
 namespace {
+
+// Each test reads through a source of its own.
+class SourceTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (source.readers != nullptr) CloseSource(source);
+    }
+    Source source{};
+};
+
+class MemorySource : public SourceTest {};
+class SourceSeeking : public SourceTest {};
+class SelectingSource : public SourceTest {};
+class Resources : public SourceTest {};
+class SongSources : public ::testing::Test, protected fixtures::LoadingPlayer {};
 
 std::vector<uint8_t> Numbered(std::size_t size) {
     std::vector<uint8_t> bytes(size);
@@ -23,38 +36,38 @@ std::vector<uint8_t> Numbered(std::size_t size) {
     return bytes;
 }
 
-TEST(MemorySource, ReadPastTheEndCopiesWhatIsLeftAndMovesOn) {
+TEST_F(MemorySource, ReadPastTheEndCopiesWhatIsLeftAndMovesOn) {
     std::vector<uint8_t> module = Numbered(100);
-    SelectSource(module.data(), 100, mfMemory);
-    ASSERT_TRUE(moduleSource.open());
+    SelectSource(source, module.data(), 100, mfMemory);
+    ASSERT_TRUE(OpenSource(source));
     std::vector<uint8_t> destination(336, 0xCC);
-    EXPECT_EQ(moduleSource.read(destination.data(), 336), 100);
+    EXPECT_EQ(ReadSource(source, destination.data(), 336), 100);
     EXPECT_EQ(0, std::memcmp(destination.data(), module.data(), 100));
     for (std::size_t i = 100; i < 336; ++i) ASSERT_EQ(destination[i], 0xCC) << i;
-    EXPECT_EQ(source.sourcePosition, 336u);
+    EXPECT_EQ(source.position, 336u);
 
     uint8_t nine[9];
     std::memset(nine, 0xAB, sizeof nine);
-    EXPECT_EQ(moduleSource.read(nine, 9), 0);
+    EXPECT_EQ(ReadSource(source, nine, 9), 0);
     for (uint8_t b : nine) EXPECT_EQ(b, 0xAB);
-    EXPECT_EQ(source.sourcePosition, 336u);
+    EXPECT_EQ(source.position, 336u);
 }
 
-TEST(MemorySource, NonPositiveCountsDoNothing) {
+TEST_F(MemorySource, NonPositiveCountsDoNothing) {
     std::vector<uint8_t> module = Numbered(100);
-    SelectSource(module.data(), 100, mfMemory);
-    SourceSeek(10, false);
+    SelectSource(source, module.data(), 100, mfMemory);
+    SourceSeek(source, 10, false);
     uint8_t b = 0xEE;
     for (int32_t count : {0, -1, INT32_MIN}) {
-        EXPECT_EQ(moduleSource.read(&b, count), 0);
+        EXPECT_EQ(ReadSource(source, &b, count), 0);
         EXPECT_EQ(b, 0xEE);
-        EXPECT_EQ(source.sourcePosition, 10u);
+        EXPECT_EQ(source.position, 10u);
     }
 }
 
-TEST(MemorySource, NullAddressDoesNotOpen) {
-    SelectSource(nullptr, 100, mfMemory);
-    EXPECT_FALSE(moduleSource.open());
+TEST_F(MemorySource, NullAddressDoesNotOpen) {
+    SelectSource(source, nullptr, 100, mfMemory);
+    EXPECT_FALSE(OpenSource(source));
 }
 
 struct SeekCase {
@@ -64,7 +77,7 @@ struct SeekCase {
     uint32_t expected;
 };
 
-TEST(SourceSeek, AcceptsTargetsUpToTheSizeOnly) {
+TEST_F(SourceSeeking, AcceptsTargetsUpToTheSizeOnly) {
     const SeekCase cases[] = {
         {0, 100, false, 100},                        // exactly the size
         {0, 101, false, 0},                          // one past it
@@ -77,27 +90,27 @@ TEST(SourceSeek, AcceptsTargetsUpToTheSizeOnly) {
     };
     std::vector<uint8_t> module(100);
     for (const SeekCase& c : cases) {
-        SelectSource(module.data(), 100, mfMemory);
-        source.sourcePosition = c.start;
-        SourceSeek(c.offset, c.relative);
-        EXPECT_EQ(source.sourcePosition, c.expected) << c.start << " " << c.offset << " " << c.relative;
+        SelectSource(source, module.data(), 100, mfMemory);
+        source.position = c.start;
+        SourceSeek(source, c.offset, c.relative);
+        EXPECT_EQ(source.position, c.expected) << c.start << " " << c.offset << " " << c.relative;
     }
 }
 
-TEST(SourceSeek, AFileAcceptsEveryNonNegativeTarget) {
+TEST_F(SourceSeeking, AFileAcceptsEveryNonNegativeTarget) {
     std::vector<uint8_t> bytes = Numbered(10);
     fixtures::TempFile file(bytes);
-    SelectSource(file.path(), 0, mfFile);
-    ASSERT_TRUE(moduleSource.open());
-    SourceSeek(0x7FFFFFFF, false);
-    EXPECT_EQ(source.sourcePosition, 0x7FFFFFFFu);
-    SourceSeek(0x80000000u, false);
-    EXPECT_EQ(source.sourcePosition, 0x7FFFFFFFu);
-    moduleSource.close();
+    SelectSource(source, file.path(), 0, mfFile);
+    ASSERT_TRUE(OpenSource(source));
+    SourceSeek(source, 0x7FFFFFFF, false);
+    EXPECT_EQ(source.position, 0x7FFFFFFFu);
+    SourceSeek(source, 0x80000000u, false);
+    EXPECT_EQ(source.position, 0x7FFFFFFFu);
+    CloseSource(source);
 }
 
-TEST(SelectSource, FlagsChooseTheReaders) {
-    const std::pair<uint32_t, ModuleSource> cases[] = {
+TEST_F(SelectingSource, FlagsChooseTheReaders) {
+    const std::pair<uint32_t, SourceReaders> cases[] = {
         {mfMemory, {MemoryOpen, MemoryRead, nullptr}},
         {mfMemory | mfFile, {MemoryOpen, MemoryRead, nullptr}},
         {mfMemory | mfNoLoop | mfSuspended, {MemoryOpen, MemoryRead, nullptr}},
@@ -108,55 +121,52 @@ TEST(SelectSource, FlagsChooseTheReaders) {
         {mfSuspended, {ResourceOpen, MemoryRead, nullptr}},
     };
     for (const auto& [flags, readers] : cases) {
-        SelectSource("x", 7, flags);
-        EXPECT_EQ(moduleSource.open, readers.open) << flags;
-        EXPECT_EQ(moduleSource.read, readers.read) << flags;
+        SelectSource(source, "x", 7, flags);
+        EXPECT_EQ(source.readers->open, readers.open) << flags;
+        EXPECT_EQ(source.readers->read, readers.read) << flags;
         if (readers.close != nullptr) {
-            EXPECT_EQ(moduleSource.close, readers.close) << flags;
+            EXPECT_EQ(source.readers->close, readers.close) << flags;
         }
-        EXPECT_NE(moduleSource.close, nullptr);
-        EXPECT_EQ(source.sourcePosition, 0u);
+        EXPECT_NE(source.readers->close, nullptr);
+        EXPECT_EQ(source.position, 0u);
     }
 }
 
 std::vector<std::pair<uint32_t, uint32_t>> fileReads;
 void RecordFileRead(uint32_t offset, uint32_t count) { fileReads.emplace_back(offset, count); }
 
-class FileSource : public ::testing::Test {
+class FileSource : public SourceTest {
 protected:
-    void SetUp() override {
-        fileReads.clear();
-        fileReadObserver = RecordFileRead;
-    }
-    void TearDown() override { modplayer::ResetPlayer(); }
+    void SetUp() override { fileReads.clear(); }
     using Reads = std::vector<std::pair<uint32_t, uint32_t>>;
 };
 
 TEST_F(FileSource, ReadsWholeBlocksDirectlyAndTheRestThroughTheCache) {
     std::vector<uint8_t> bytes = Numbered(30000);
     fixtures::TempFile file(bytes);
-    SelectSource(file.path(), 12345, mfFile);
-    ASSERT_TRUE(moduleSource.open());
-    EXPECT_EQ(source.sourceSize, 0xFFFFFFFFu);
+    SelectSource(source, file.path(), 12345, mfFile);
+    source.fileReadObserver = RecordFileRead;
+    ASSERT_TRUE(OpenSource(source));
+    EXPECT_EQ(source.size, 0xFFFFFFFFu);
 
     std::vector<uint8_t> head(100);
-    EXPECT_EQ(moduleSource.read(head.data(), 100), 100);
+    EXPECT_EQ(ReadSource(source, head.data(), 100), 100);
     EXPECT_EQ(fileReads, (Reads{{0, 8192}}));
 
     fileReads.clear();
     std::vector<uint8_t> big(20000);
-    EXPECT_EQ(moduleSource.read(big.data(), 20000), 20000);
+    EXPECT_EQ(ReadSource(source, big.data(), 20000), 20000);
     // 8092 bytes from the cached block 0, block 1 straight into the
     // destination, block 2 into the cache, 3716 bytes from there.
     EXPECT_EQ(fileReads, (Reads{{8192, 8192}, {16384, 8192}}));
-    EXPECT_EQ(source.sourcePosition, 20100u);
+    EXPECT_EQ(source.position, 20100u);
     EXPECT_EQ(0, std::memcmp(big.data(), bytes.data() + 100, big.size()));
 
     fileReads.clear();
     uint8_t one = 0;
     for (uint32_t at : {20100u, 24575u}) {
-        source.sourcePosition = at;
-        moduleSource.read(&one, 1);
+        source.position = at;
+        ReadSource(source, &one, 1);
         EXPECT_EQ(one, bytes[at]);
     }
     EXPECT_TRUE(fileReads.empty());
@@ -165,10 +175,11 @@ TEST_F(FileSource, ReadsWholeBlocksDirectlyAndTheRestThroughTheCache) {
 TEST_F(FileSource, ReadsEndingOnABlockBoundaryStillFillTheCache) {
     std::vector<uint8_t> bytes = Numbered(30000);
     fixtures::TempFile file(bytes);
-    SelectSource(file.path(), 0, mfFile);
-    ASSERT_TRUE(moduleSource.open());
+    SelectSource(source, file.path(), 0, mfFile);
+    source.fileReadObserver = RecordFileRead;
+    ASSERT_TRUE(OpenSource(source));
     std::vector<uint8_t> buffer(16384);
-    EXPECT_EQ(moduleSource.read(buffer.data(), 16384), 16384);
+    EXPECT_EQ(ReadSource(source, buffer.data(), 16384), 16384);
     EXPECT_EQ(fileReads, (Reads{{0, 16384}, {16384, 8192}}));
     EXPECT_EQ(0, std::memcmp(buffer.data(), bytes.data(), buffer.size()));
 }
@@ -176,26 +187,28 @@ TEST_F(FileSource, ReadsEndingOnABlockBoundaryStillFillTheCache) {
 TEST_F(FileSource, BytesPastTheEndOfTheFileReadAsZero) {
     std::vector<uint8_t> bytes = Numbered(30000);
     fixtures::TempFile file(bytes);
-    SelectSource(file.path(), 0, mfFile);
-    ASSERT_TRUE(moduleSource.open());
+    SelectSource(source, file.path(), 0, mfFile);
+    source.fileReadObserver = RecordFileRead;
+    ASSERT_TRUE(OpenSource(source));
     const std::pair<uint32_t, int32_t> cases[] = {{29990, 100}, {40000, 9}, {8000, 30000}};
     for (const auto& [at, count] : cases) {
         std::vector<uint8_t> buffer(count, 0xCC);
-        SourceSeek(at, false);
+        SourceSeek(source, at, false);
         int32_t inFile = at < bytes.size() ? static_cast<int32_t>(bytes.size() - at) : 0;
         if (inFile > count) inFile = count;
-        EXPECT_EQ(moduleSource.read(buffer.data(), count), inFile) << at;
+        EXPECT_EQ(ReadSource(source, buffer.data(), count), inFile) << at;
         for (int32_t i = 0; i < count; ++i) ASSERT_EQ(buffer[i], i < inFile ? bytes[at + i] : 0) << at << " + " << i;
-        EXPECT_EQ(source.sourcePosition, at + static_cast<uint32_t>(count));
+        EXPECT_EQ(source.position, at + static_cast<uint32_t>(count));
     }
 }
 
 TEST_F(FileSource, MissingFileDoesNotOpen) {
-    SelectSource("/nonexistent/module.xm", 0, mfFile);
-    EXPECT_FALSE(moduleSource.open());
+    SelectSource(source, "/nonexistent/module.xm", 0, mfFile);
+    source.fileReadObserver = RecordFileRead;
+    EXPECT_FALSE(OpenSource(source));
 }
 
-TEST(Resources, EmbeddedBlobIsFoundByTypeAndName) {
+TEST_F(Resources, EmbeddedBlobIsFoundByTypeAndName) {
     const uint8_t expected[] = {'e', 'm',  'b',  'e', 'd', 'd', 'e', 'd', 0,   1,
                                 2,   0xFF, 0x80, ' ', 'b', 'l', 'o', 'b', '\n'};
     const Resource* blob = FindResource("RCDATA", "EMBED_TEST_BLOB");
@@ -207,17 +220,17 @@ TEST(Resources, EmbeddedBlobIsFoundByTypeAndName) {
     EXPECT_EQ(FindResource("RCDATA", nullptr), nullptr);
 }
 
-TEST(Resources, ResourceSourceReadsTheRegisteredBytes) {
-    SelectSource("EMBED_TEST_BLOB", 0x400000, mfResource);
-    ASSERT_TRUE(moduleSource.open());
-    EXPECT_EQ(source.sourceSize, 19u);
+TEST_F(Resources, ResourceSourceReadsTheRegisteredBytes) {
+    SelectSource(source, "EMBED_TEST_BLOB", 0x400000, mfResource);
+    ASSERT_TRUE(OpenSource(source));
+    EXPECT_EQ(source.size, 19u);
     char text[8] = {};
-    EXPECT_EQ(moduleSource.read(text, 8), 8);
+    EXPECT_EQ(ReadSource(source, text, 8), 8);
     EXPECT_EQ(std::string(text, 8), "embedded");
-    SelectSource("NO_SUCH_RESOURCE", 0, mfResource);
-    EXPECT_FALSE(moduleSource.open());
-    SelectSource(nullptr, 0, mfResource);
-    EXPECT_FALSE(moduleSource.open());
+    SelectSource(source, "NO_SUCH_RESOURCE", 0, mfResource);
+    EXPECT_FALSE(OpenSource(source));
+    SelectSource(source, nullptr, 0, mfResource);
+    EXPECT_FALSE(OpenSource(source));
 }
 
 const char* RegisterTestModule() {
@@ -226,7 +239,7 @@ const char* RegisterTestModule() {
     return registered.name;
 }
 
-TEST(SongSources, EveryKindOfSourceLoadsTheSameModule) {
+TEST_F(SongSources, EveryKindOfSourceLoadsTheSameModule) {
     std::vector<uint8_t> bytes = xmw::WriteXm(fixtures::SmallModule());
     fixtures::TempFile file(bytes);
     const char* resourceName = RegisterTestModule();
@@ -240,18 +253,18 @@ TEST(SongSources, EveryKindOfSourceLoadsTheSameModule) {
         EXPECT_EQ(song.patterns[0].cells[3 * 4 + 2].note, 61);
         ASSERT_NE(song.instruments[0].samples[0], nullptr);
         EXPECT_EQ(song.instruments[0].samples[0]->data()[15], (15 * 13 - 100) * 256);
-        EXPECT_EQ(source.sourcePosition, bytes.size());
+        EXPECT_EQ(source.position, bytes.size());
         ReleaseSong();
     }
 }
 
-TEST(SongSources, MissingFileOrResourceFailsTheLoad) {
+TEST_F(SongSources, MissingFileOrResourceFailsTheLoad) {
     const std::pair<const void*, uint32_t> sources[] = {
         {"/nonexistent/module.xm", mfFile}, {"NO_SUCH_RESOURCE", mfResource}, {nullptr, mfMemory}};
     for (const auto& [argument, flags] : sources) {
         std::strcpy(title, "stale");
         EXPECT_FALSE(LoadSong(argument, 1000, flags)) << flags;
-        EXPECT_EQ(heap, nullptr);
+        EXPECT_EQ(song.heap, nullptr);
         EXPECT_STREQ(title, "");
     }
 }

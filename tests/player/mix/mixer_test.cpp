@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "mix/mixer.h"
-#include "play/player_state.h"
-#include "play/song.h"
-#include "output/player_reset.h"
+#include "song/song.h"
+#include "song/voice.h"
 
 using namespace modplayer;
 
@@ -124,16 +123,28 @@ struct MixCase {
 
 void PrintTo(const MixCase& c, std::ostream* os) { *os << c.name; }
 
+// A mixer at 48000 Hz with linear interpolation, the player's defaults.
+std::unique_ptr<MixState> MakeMixer(Interpolation interpolation = Interpolation::linear, uint32_t rate = 48000) {
+    auto mix = std::make_unique<MixState>();
+    mix->settings = MakeMixSettings(rate, interpolation);
+    return mix;
+}
+
 class Mixer : public ::testing::Test {
 protected:
-    void SetUp() override { modplayer::ResetPlayer(); }
-    void TearDown() override { modplayer::ResetPlayer(); }
     void UseVoices(std::vector<Voice>& voices) {
-        song.voices = voices.data();
-        song.channelCount = static_cast<uint32_t>(voices.size() / 2);
+        voices_ = voices.data();
+        voiceCount_ = static_cast<uint32_t>(voices.size());
     }
-    static int64_t Left(uint32_t frame) { return MixBuffer[2 * frame]; }
-    static int64_t Right(uint32_t frame) { return MixBuffer[2 * frame + 1]; }
+    void Mix(uint32_t first, uint32_t frames) { MixVoices(*mix, voices_, voiceCount_, first, frames); }
+    void ClearMix() { std::memset(mix->buffer, 0, sizeof mix->buffer); }
+    std::vector<int64_t> MixedBlock() const { return {mix->buffer, mix->buffer + 2 * kBlockFrames}; }
+    int64_t Left(uint32_t frame) const { return mix->buffer[2 * frame]; }
+    int64_t Right(uint32_t frame) const { return mix->buffer[2 * frame + 1]; }
+
+    std::unique_ptr<MixState> mix = MakeMixer();
+    Voice* voices_ = nullptr;
+    uint32_t voiceCount_ = 0;
 };
 
 // One case a paragraph: its name, then its sample, voice and frames on one line.
@@ -254,7 +265,7 @@ TEST_P(MixerCases, PlaysAndEndsAsExpected) {
     const Voice before = voices[1];
     UseVoices(voices);
 
-    MixVoices(0, c.frames);
+    Mix(0, c.frames);
 
     const Voice& after = voices[1];
     if (c.expect.unchanged) {
@@ -332,13 +343,13 @@ TEST_F(Mixer, InterpolationAndScalingRoundExactly) {
     };
     for (const ExactCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.s0 << " " << c.s1 << " " << c.fraction << " " << c.level);
-        std::memset(MixBuffer, 0, sizeof MixBuffer);
+        ClearMix();
         TestSample sample({.length = 2, .loopLength = 2, .data = {c.s0, c.s1}});
         std::vector<Voice> voices = {
             MakeVoice({.fraction = c.fraction, .levelLeft = c.level, .targetLeft = c.target}, sample.get()),
             MakeVoice({.silent = true}, nullptr)};
         UseVoices(voices);
-        MixVoices(0, 1);
+        Mix(0, 1);
         EXPECT_EQ(Left(0), c.left);
         EXPECT_EQ(Right(0), 0);
     }
@@ -415,15 +426,13 @@ Ensemble MakeEnsemble() {
 }
 
 std::vector<int64_t> MixInPieces(Ensemble& e, const std::vector<uint32_t>& pieces) {
-    song.voices = e.voices.data();
-    song.channelCount = static_cast<uint32_t>(e.voices.size() / 2);
-    std::memset(MixBuffer, 0, sizeof MixBuffer);
+    std::unique_ptr<MixState> mix = MakeMixer();
     uint32_t first = 0;
     for (uint32_t count : pieces) {
-        MixVoices(first, count);
+        MixVoices(*mix, e.voices.data(), static_cast<uint32_t>(e.voices.size()), first, count);
         first += count;
     }
-    return std::vector<int64_t>(MixBuffer, MixBuffer + 2 * kBlockFrames);
+    return {mix->buffer, mix->buffer + 2 * kBlockFrames};
 }
 
 TEST_F(Mixer, SplittingARunChangesNothing) {
@@ -500,14 +509,14 @@ TEST_F(Mixer, SettledVoicesMixTheSameInOneRunAsFrameByFrame) {
         SCOPED_TRACE(testing::Message() << "voice at " << setup.position);
         std::vector<Voice> whole = {MakeVoice(setup, sample.get()), MakeVoice({.silent = true}, nullptr)};
         UseVoices(whole);
-        std::memset(MixBuffer, 0, sizeof MixBuffer);
-        MixVoices(0, kBlockFrames);
-        const std::vector<int64_t> expected(MixBuffer, MixBuffer + 2 * kBlockFrames);
+        ClearMix();
+        Mix(0, kBlockFrames);
+        const std::vector<int64_t> expected = MixedBlock();
         std::vector<Voice> single = {MakeVoice(setup, sample.get()), MakeVoice({.silent = true}, nullptr)};
         UseVoices(single);
-        std::memset(MixBuffer, 0, sizeof MixBuffer);
-        for (uint32_t frame = 0; frame < kBlockFrames; ++frame) MixVoices(frame, 1);
-        EXPECT_EQ(std::vector<int64_t>(MixBuffer, MixBuffer + 2 * kBlockFrames), expected);
+        ClearMix();
+        for (uint32_t frame = 0; frame < kBlockFrames; ++frame) Mix(frame, 1);
+        EXPECT_EQ(MixedBlock(), expected);
         EXPECT_EQ(std::memcmp(&whole[0], &single[0], sizeof(Voice)), 0);
     }
 }
@@ -521,7 +530,7 @@ TEST_F(Mixer, SumsOfManyLoudVoicesDoNotWrap) {
     std::vector<Voice> voices(
         128, MakeVoice({.levelLeft = 16256, .levelRight = 16256, .targetLeft = 127, .targetRight = 127}, loud.get()));
     UseVoices(voices);
-    MixVoices(0, 4);
+    Mix(0, 4);
     const int64_t oneVoice = int64_t{64} * 32767 * 16256 / 128;
     for (uint32_t frame = 0; frame < 4; ++frame) {
         EXPECT_EQ(Left(frame), 128 * oneVoice);
@@ -534,13 +543,110 @@ TEST_F(Mixer, NeverWritesPastTheBlock) {
     TestSample sample({});
     std::vector<Voice> voices = {MakeVoice({}, sample.get()), MakeVoice({.silent = true}, nullptr)};
     UseVoices(voices);
-    MixVoices(1000, 100);
+    Mix(1000, 100);
     EXPECT_EQ(Left(999), 0);
     EXPECT_EQ(Left(1000), 128);
     EXPECT_EQ(Left(1023), 128);
     EXPECT_EQ(voices[0].position, 24);
-    MixVoices(kBlockFrames, 5);
+    Mix(kBlockFrames, 5);
     EXPECT_EQ(voices[0].position, 24);
+}
+
+// --- Interpolations ---------------------------------------------------------
+
+struct InterpolationCase {
+    const char* name;
+    Interpolation interpolation;
+    std::vector<int16_t> data;
+    uint32_t stepFraction;       // the step is this much of a frame
+    std::vector<int64_t> lefts;  // 64 x the value of each frame, at level 128
+};
+
+void PrintTo(const InterpolationCase& c, std::ostream* os) { *os << c.name; }
+
+class MixerInterpolation : public Mixer, public ::testing::WithParamInterface<InterpolationCase> {};
+
+TEST_P(MixerInterpolation, GivesTheValueBetweenFrames) {
+    const InterpolationCase& c = GetParam();
+    mix = MakeMixer(c.interpolation);
+    TestSample sample({.length = static_cast<uint32_t>(c.data.size()),
+                       .loopLength = static_cast<uint32_t>(c.data.size()),
+                       .data = c.data});
+    std::vector<Voice> voices = {MakeVoice({.stepWhole = 0, .stepFraction = c.stepFraction}, sample.get()),
+                                 MakeVoice({.silent = true}, nullptr)};
+    UseVoices(voices);
+    Mix(0, static_cast<uint32_t>(c.lefts.size()));
+    for (uint32_t frame = 0; frame < c.lefts.size(); ++frame) EXPECT_EQ(Left(frame), c.lefts[frame]) << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MixerInterpolation,
+    ::testing::Values(
+        // Each frame held until the next.
+        InterpolationCase{"NearestHoldsEachFrame",
+                          Interpolation::nearest,
+                          {10, 20, 30, 40},
+                          kHalf,
+                          {640, 640, 1280, 1280, 1920, 1920}},
+        InterpolationCase{
+            "LinearDrawsLines", Interpolation::linear, {10, 20, 30, 40}, kHalf, {640, 960, 1280, 1600, 1920, 2240}},
+        // On a straight line the spline is the line; on the frames it is the frames.
+        InterpolationCase{"CubicFollowsAStraightLine",
+                          Interpolation::cubic,
+                          {1000, 1100, 1200, 1300, 1400, 1500},
+                          kHalf,
+                          {64000, 66800, 70400, 73600, 76800, 80000}},
+        // Through 0, 100, 0, -100, 0: at half a frame past 100 it bends above the line.
+        InterpolationCase{"CubicBendsThroughTheFrames",
+                          Interpolation::cubic,
+                          {0, 100, 0, -100, 0, 100},
+                          kHalf,
+                          {0, 3600, 6400, 4000, 0, -4000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Rates ---------------------------------------------------------------------
+
+// A change of level takes the same time at every rate: 128 frames at 48000 Hz.
+TEST(MixSettings, RampsLastTheSameTimeAtEveryRate) {
+    const std::pair<uint32_t, uint16_t> cases[] = {{48000, 128}, {44100, 118}, {96000, 256}, {8000, 21}, {192000, 512}};
+    for (const auto& [rate, frames] : cases)
+        EXPECT_EQ(MakeMixSettings(rate, Interpolation::linear).rampFrames, frames) << rate << " Hz";
+}
+
+// Ramps of other lengths than 128 frames end on their targets exactly, and
+// even a change of one volume step moves the level.
+TEST_F(Mixer, RampsAtOtherRatesEndOnTheirTargets) {
+    for (uint32_t rate : {44100u, 96000u, 192000u}) {
+        SCOPED_TRACE(testing::Message() << rate << " Hz");
+        mix = MakeMixer(Interpolation::linear, rate);
+        const uint16_t rampFrames = mix->settings.rampFrames;
+        TestSample sample({.length = 5000, .loopLength = 5000});
+        std::vector<Voice> voices = {
+            MakeVoice({.levelLeft = 0, .levelRight = 0, .targetLeft = 100, .targetRight = 1}, sample.get()),
+            MakeVoice({.silent = true}, nullptr)};
+        UseVoices(voices);
+        Mix(0, rampFrames);
+        EXPECT_EQ(voices[0].levelLeft, 100 * 128);
+        EXPECT_EQ(voices[0].levelRight, 128);
+        EXPECT_EQ(voices[0].rampFramesLeft, 0);
+        voices[0].targetLeft = 101;
+        Mix(rampFrames, 4);
+        EXPECT_EQ(voices[0].rampFramesLeft, rampFrames - 4) << "one step up still ramps";
+    }
+}
+
+// A muted channel's voices play on, unheard, so they are in step when heard
+// again.
+TEST_F(Mixer, MutedChannelsPlayOnUnheard) {
+    TestSample sample({});
+    std::vector<Voice> voices = {MakeVoice({}, sample.get()), MakeVoice({.silent = true}, nullptr),
+                                 MakeVoice({}, sample.get()), MakeVoice({.silent = true}, nullptr)};
+    UseVoices(voices);
+    mix->mutedChannels = 0b01;
+    Mix(0, 10);
+    EXPECT_EQ(Left(0), 128) << "only channel 1 is heard";
+    EXPECT_EQ(voices[0].position, 10);
+    EXPECT_EQ(voices[2].position, 10);
 }
 
 }  // namespace

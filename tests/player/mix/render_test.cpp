@@ -2,34 +2,15 @@
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
-#include "play/player_state.h"
-#include "playback_fixtures.h"
-#include "output/player_reset.h"
 #include "mix/render.h"
+#include "playback_fixtures.h"
 
 using namespace modplayer;
 
 namespace {
-
-class Render : public ::testing::Test {
-protected:
-    void TearDown() override { modplayer::ResetPlayer(); }
-};
-
-// A note on channel 0 from the first row on; `speed` 1 moves one row per tick.
-xmw::ModuleDef SoundingModule(uint16_t speed = 6, uint16_t bpm = 125) {
-    xmw::PatternDef pattern = fixtures::Pattern(64);
-    pattern.at(0, 0, 1) = {fixtures::kNoteC4, 1, 0, 0, 0};
-    return fixtures::Module(1, {pattern}, speed, bpm);
-}
-
-bool BlockIsSilent(const int16_t* frames) {
-    for (int i = 0; i < MOD_BLOCK_FRAMES * 2; ++i)
-        if (frames[i] != 0) return false;
-    return true;
-}
 
 // ---- Conversion ---------------------------------------------------------------
 
@@ -63,27 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{-kFullScale, 1, 0}, ConversionCase{kFullScale, 16384, 16383},
                       ConversionCase{16320 * 1000, 26029, 794}));
 
-TEST_F(Render, LevelsOfABlockGoIntoTheNextEntry) {
-    for (uint32_t i = 0; i < kBlockFrames; ++i) {
-        MixBuffer[2 * i] = (i % 2 ? -1000 : 1000) * int64_t{16320};
-        MixBuffer[2 * i + 1] = 0;
-    }
-    outputVolume = 32768;
-    for (uint32_t block : {3u, 15u}) {
-        renderBlock = block;
-        ConvertAndRecordLevels();
-        const uint32_t next = (block + 1) % kRingBlocks;
-        EXPECT_EQ(renderBlock, next);
-        EXPECT_EQ(BlockInfo.entries[next].levels, 0x03E80000u);
-        const int16_t* out = RingBuffer + block * kBlockFrames * 2;
-        EXPECT_EQ(out[0], 1000);
-        EXPECT_EQ(out[2], -1000);
-        EXPECT_EQ(out[3], 0);
-    }
-    ModStop();
-    EXPECT_EQ(BlockInfo.entries[0].levels, 0u);
-}
-
 // The block conversion may take a faster path than ConvertSample, one value
 // at a time; both must agree on every value, at every volume the player sets.
 // The block holds the rounding and saturation edges of both signs, the
@@ -103,128 +63,62 @@ TEST_P(RenderBlockConversion, MatchesTheConversionOfOneValue) {
         spread = spread * 6364136223846793005ull + 1442695040888963407ull;
         values.push_back(static_cast<int64_t>(spread) >> (spread % 40 + 24));
     }
-    std::copy(values.begin(), values.end(), MixBuffer);
-    outputVolume = volume;
-    renderBlock = 0;
-    ConvertAndRecordLevels();
-    uint32_t left = 0;
-    uint32_t right = 0;
-    for (uint32_t i = 0; i < kBlockFrames * 2; ++i) {
-        const int16_t expected = ConvertSample(values[i], volume);
-        ASSERT_EQ(RingBuffer[i], expected) << values[i];
-        (i % 2 == 0 ? left : right) += static_cast<uint32_t>(std::abs(expected));
-    }
-    EXPECT_EQ(BlockInfo.entries[1].levels, ((left / kBlockFrames) << 16) | (right / kBlockFrames));
-    ModStop();
-    ModSetVolume(25);
-}
-
-INSTANTIATE_TEST_SUITE_P(Volumes, RenderBlockConversion, ::testing::Values(32768u, 26029u, 16384u, 33u, 1u));
-
-// ---- Blocks -------------------------------------------------------------------
-
-TEST_F(Render, TimeDropsTheRemainderOfEveryPiece) {
-    ASSERT_TRUE(fixtures::Start(SoundingModule()));
-    int16_t frames[MOD_BLOCK_FRAMES * 2];
-    for (int block = 1; block <= 75; ++block) {
-        EXPECT_EQ(ModRenderBlock(frames), uint32_t{MOD_BLOCK_FRAMES});
-        if (block == 16) {
-            EXPECT_EQ(ModGetTime(), 331u);
+    for (bool vectorLoops : {true, false}) {
+        SCOPED_TRACE(vectorLoops ? "vector loops where the processor has them" : "plain loops");
+        auto mix = std::make_unique<MixState>();
+        mix->settings = MakeMixSettings(48000, Interpolation::linear);
+        mix->settings.vectorLoops = mix->settings.vectorLoops && vectorLoops;
+        std::copy(values.begin(), values.end(), mix->buffer);
+        std::vector<int16_t> out(kBlockFrames * 2);
+        uint32_t leftSum = 0;
+        uint32_t rightSum = 0;
+        ConvertMix(*mix, kBlockFrames, {volume, 100}, out.data(), leftSum, rightSum);
+        uint32_t left = 0;
+        uint32_t right = 0;
+        for (uint32_t i = 0; i < kBlockFrames * 2; ++i) {
+            const int16_t expected = ConvertSample(values[i], volume);
+            ASSERT_EQ(out[i], expected) << values[i];
+            (i % 2 == 0 ? left : right) += static_cast<uint32_t>(std::abs(expected));
         }
-    }
-    EXPECT_EQ(ModGetTime(), 1550u);
-}
-
-TEST_F(Render, AfterSixteenBlocksEntryZeroHoldsTheLevelsOfBlockFifteen) {
-    ASSERT_TRUE(fixtures::Start(SoundingModule(1)));
-    int16_t frames[MOD_BLOCK_FRAMES * 2];
-    for (int block = 0; block < 16; ++block) ModRenderBlock(frames);
-    uint32_t left = 0;
-    uint32_t right = 0;
-    for (int i = 0; i < MOD_BLOCK_FRAMES; ++i) {
-        left += static_cast<uint32_t>(std::abs(frames[2 * i]));
-        right += static_cast<uint32_t>(std::abs(frames[2 * i + 1]));
-    }
-    ASSERT_GT(left, 0u);
-    EXPECT_EQ(renderBlock, 0u);
-    EXPECT_EQ(BlockInfo.entries[0].levels, ((left / 1024) << 16) | (right / 1024));
-    EXPECT_EQ(ModGetLevels(), BlockInfo.entries[15].levels);
-    // One row per 960-frame tick: block 0 ends in row 1, block 15 in row 17.
-    EXPECT_EQ(BlockInfo.entries[0].songPosition, 1u);
-    EXPECT_EQ(ModGetPosition(), 17u);
-}
-
-TEST_F(Render, PausedBlocksAreSilentAndHoldTimeAndPosition) {
-    ASSERT_TRUE(fixtures::Start(SoundingModule(1)));
-    int16_t frames[MOD_BLOCK_FRAMES * 2];
-    for (int block = 0; block < 4; ++block) ModRenderBlock(frames);
-    const uint32_t time = ModGetTime();
-    const uint32_t position = ModGetPosition();
-    const int32_t samplesLeft = song.samplesLeft;
-    ModPause();
-    for (int block = 4; block < 7; ++block) {
-        EXPECT_EQ(ModRenderBlock(frames), uint32_t{MOD_BLOCK_FRAMES});
-        EXPECT_TRUE(BlockIsSilent(frames));
-        EXPECT_EQ(BlockInfo.entries[block + 1].levels, 0u);
-    }
-    EXPECT_EQ(ModGetTime(), time);
-    EXPECT_EQ(ModGetPosition(), position);
-    EXPECT_EQ(song.samplesLeft, samplesLeft);
-    ModResume();
-    ModRenderBlock(frames);
-    EXPECT_FALSE(BlockIsSilent(frames));
-    EXPECT_GT(ModGetTime(), time);
-    EXPECT_GT(ModGetPosition(), position);
-}
-
-TEST_F(Render, StartingSuspendedRendersSilenceAndTheSongWaits) {
-    ASSERT_TRUE(fixtures::Start(SoundingModule(1), mfSuspended));
-    int16_t frames[MOD_BLOCK_FRAMES * 2];
-    for (int block = 0; block < 16; ++block) {
-        ModRenderBlock(frames);
-        EXPECT_TRUE(BlockIsSilent(frames));
-    }
-    EXPECT_EQ(ModGetTime(), 0u);
-    EXPECT_EQ(ModGetPosition(), 0u);
-    EXPECT_EQ(ModGetLevels(), 0u);
-    ModResume();
-    ModRenderBlock(frames);
-    EXPECT_FALSE(BlockIsSilent(frames));
-    EXPECT_EQ(ModGetPosition(), 1u);
-}
-
-struct VolumeCase {
-    uint32_t index;
-    uint32_t gain;
-};
-
-class RenderVolume : public Render, public ::testing::WithParamInterface<VolumeCase> {};
-
-TEST_P(RenderVolume, IndexPicksTheGainAndAboveTwentyFiveIsUnity) {
-    ModSetVolume(GetParam().index);
-    EXPECT_EQ(outputVolume, GetParam().gain);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RenderVolume,
-                         ::testing::Values(VolumeCase{0, 1}, VolumeCase{1, 130}, VolumeCase{13, 2068},
-                                           VolumeCase{24, 26029}, VolumeCase{25, 32768}, VolumeCase{26, 32768},
-                                           VolumeCase{0xFFFFFFFF, 32768}));
-
-TEST_F(Render, LowestVolumeSilencesAndSurvivesAStop) {
-    ModSetVolume(0);
-    ASSERT_TRUE(fixtures::Start(SoundingModule()));
-    EXPECT_EQ(outputVolume, 1u);
-    int16_t frames[MOD_BLOCK_FRAMES * 2];
-    for (int block = 0; block < 4; ++block) {
-        ModRenderBlock(frames);
-        EXPECT_TRUE(BlockIsSilent(frames));
+        EXPECT_EQ(leftSum, left);
+        EXPECT_EQ(rightSum, right);
     }
 }
 
-TEST_F(Render, UnsetVolumeStartsAtUnity) {
-    outputVolume = 0;
-    ASSERT_TRUE(fixtures::Start(SoundingModule()));
-    EXPECT_EQ(outputVolume, 32768u);
+// Above unity (a gain) only the plain loop converts, and clips.
+INSTANTIATE_TEST_SUITE_P(Volumes, RenderBlockConversion,
+                         ::testing::Values(32768u, 26029u, 16384u, 33u, 1u, 65381u, 130452u));
+
+// A gain above unity scales the rounded value and clips at full scale.
+TEST(RenderGain, AboveUnityAmplifiesAndClips) {
+    EXPECT_EQ(ConvertSample(16320 * 1000, 65536), 2000);
+    EXPECT_EQ(ConvertSample(-16320 * 1000, 65536), -2000);
+    EXPECT_EQ(ConvertSample(16320 * 20000, 65536), 32767);
+    EXPECT_EQ(ConvertSample(-16320 * 20000, 130452), -32767);
+}
+
+std::unique_ptr<MixState> MixOf(std::vector<int64_t> values) {
+    auto mix = std::make_unique<MixState>();
+    mix->settings = MakeMixSettings(48000, Interpolation::linear);
+    std::copy(values.begin(), values.end(), mix->buffer);
+    return mix;
+}
+
+// Separation draws left and right towards their middle: none at 100 %, all
+// the way (equal channels) at 0.
+TEST(RenderSeparation, DrawsTheSidesTogether) {
+    const struct {
+        uint32_t separation;
+        int16_t left, right;
+    } cases[] = {{100, 1000, -200}, {0, 400, 400}, {50, 700, 100}};
+    for (const auto& c : cases) {
+        auto mix = MixOf({16320 * 1000, -16320 * 200});
+        int16_t out[2];
+        uint32_t left = 0, right = 0;
+        ConvertMix(*mix, 1, {32768, c.separation}, out, left, right);
+        EXPECT_EQ(out[0], c.left) << c.separation << " %";
+        EXPECT_EQ(out[1], c.right) << c.separation << " %";
+    }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 
 #include "corpus.h"
 #include "modplayer.h"
-#include "mix/vector_loops.h"
+#include "output/mod_player.h"
+#include "player_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -36,22 +37,20 @@ std::string ModuleName(const testing::TestParamInfo<fs::path>& info) {
 // Blocks, levels and positions of the first 20 seconds at a volume that
 // scales the output (5 steps below unity), where the conversion rounds most.
 std::vector<int16_t> Render(const std::vector<uint8_t>& bytes, bool vectorLoops) {
-    modplayer::AllowVectorLoops(vectorLoops);
+    fixtures::PlayerPtr player = fixtures::NewPlayer();
     std::vector<int16_t> rendered;
-    if (ModRenderStart(bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory) == 1) {
-        ModSetVolume(20);
-        int16_t block[MOD_BLOCK_FRAMES * 2];
-        for (int i = 0; i < 940 && ModRenderBlock(block) != 0; ++i) {
-            rendered.insert(rendered.end(), std::begin(block), std::end(block));
-            const uint32_t levels = ModGetLevels();
-            const uint32_t position = ModGetPosition();
-            rendered.insert(rendered.end(), {static_cast<int16_t>(levels >> 16), static_cast<int16_t>(levels),
-                                             static_cast<int16_t>(position >> 16), static_cast<int16_t>(position)});
-        }
+    if (ModPlayerLoad(player.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory) != MOD_OK)
+        return rendered;
+    player->mix.settings.vectorLoops = player->mix.settings.vectorLoops && vectorLoops;
+    ModPlayerSetVolume(player.get(), 20);
+    int16_t block[MOD_BLOCK_FRAMES * 2];
+    for (int i = 0; i < 940 && ModPlayerRead(player.get(), block, MOD_BLOCK_FRAMES) != 0; ++i) {
+        rendered.insert(rendered.end(), std::begin(block), std::end(block));
+        ModStatus status{};
+        ModPlayerGetStatus(player.get(), &status);
+        rendered.insert(rendered.end(), {static_cast<int16_t>(status.levels[0]), static_cast<int16_t>(status.levels[1]),
+                                         static_cast<int16_t>(status.order), static_cast<int16_t>(status.row)});
     }
-    ModStop();
-    ModSetVolume(25);
-    modplayer::AllowVectorLoops(true);
     return rendered;
 }
 

@@ -7,10 +7,9 @@
 
 #include "play/effects.h"
 #include "play/envelope.h"
-#include "play/player_state.h"
-#include "play/song.h"
+#include "play/play_state.h"
 #include "play/voice_update.h"
-#include "output/player_reset.h"
+#include "song/song.h"
 
 using namespace modplayer;
 
@@ -41,16 +40,17 @@ int32_t LinearPeriod(uint8_t note) { return 7680 - 64 * (note - 1); }
 class Effects : public ::testing::Test {
 protected:
     void SetUp() override {
-        modplayer::ResetPlayer();
+        play.song = &song;
+        play.sampleRate = 48000;
         song.songLength = 10;
         song.flags = xm::kLinearFrequencies;
-        song.globalVolume = 64;
-        song.speed = 6;
-        song.nextOrder = -1;
-        song.nextRow = -1;
+        play.globalVolume = 64;
+        play.speed = 6;
+        play.nextOrder = -1;
+        play.nextRow = -1;
         song.channelCount = 4;
-        song.channels = channels;
-        song.voices = voices;
+        play.channels = channels;
+        play.voices = voices;
         for (Voice& voice : voices) voice = Voice{};
         for (int c = 0; c < 4; ++c) {
             channels[c] = Channel{};
@@ -59,7 +59,7 @@ protected:
             channels[c].panning = 128;
             channels[c].period = 4608;
             channels[c].notePeriod = 4608;
-            channels[c].envVolume = 64;
+            channels[c].volumeEnvelope.level = 64;
             channels[c].fadeoutVolume = 65536;
         }
         Sample& s = sample();
@@ -77,8 +77,8 @@ protected:
     // The row tick: what ProcessRow does before the effect column (note,
     // instrument) reduced to a linear period and relative note 0.
     void RowTick(Channel& ch, const NoteCell& cell) {
-        song.tick = 0;
-        ch.volumeOffset = 0;
+        play.tick = 0;
+        ch.tremolo.volumeOffset = 0;
         ch.periodOffset = 0;
         ch.updateFlags = kUpdatePeriod | kUpdateVolume;
         bool portamento = cell.effect == tonePorta || cell.effect == tonePortaSlide;
@@ -87,26 +87,26 @@ protected:
             ch.realNote = cell.note - 1;
             ch.notePeriod = LinearPeriod(cell.note);
             if (!portamento) ch.period = ch.notePeriod;
-            if (portamento) ch.portaTarget = ch.notePeriod;
+            if (portamento) ch.portamento.target = ch.notePeriod;
             ch.updateFlags |= kUpdateTrigger;
         }
         if (cell.instrument != 0) {
             ch.volume = sample().volume;
             ch.panning = sample().panning;
-            ch.envVolume = 64;
-            ch.envPanning = 32;
+            ch.volumeEnvelope.level = 64;
+            ch.panningEnvelope.level = 32;
             ch.fadeoutVolume = 65536;
             ch.updateFlags |= kUpdateVolume | kUpdatePanning;
         }
-        EffectRow(ContextOf(ch, cell, sample(), instrument));
+        EffectRow(ContextOf(play, ch, cell, sample(), instrument));
     }
 
     void OtherTick(Channel& ch, const NoteCell& cell, int tick) {
-        song.tick = tick;
-        ch.volumeOffset = 0;
+        play.tick = tick;
+        ch.tremolo.volumeOffset = 0;
         ch.periodOffset = 0;
         ch.updateFlags = 0;
-        if (cell.effect <= Effect::tremor) EffectTick(ContextOf(ch, cell, sample(), instrument));
+        if (cell.effect <= Effect::tremor) EffectTick(ContextOf(play, ch, cell, sample(), instrument));
     }
 
     // A whole row on channel 0, `observe(tick)` after each of its ticks.
@@ -114,12 +114,12 @@ protected:
     void PlayRow(const NoteCell& cell, Observe observe) {
         RowTick(channel(), cell);
         observe(0);
-        int ticks = song.speed + song.patternDelay;
+        int ticks = play.speed + play.patternDelay;
         for (int tick = 1; tick < ticks; ++tick) {
             OtherTick(channel(), cell, tick);
             observe(tick);
         }
-        song.patternDelay = 0;
+        play.patternDelay = 0;
     }
     void PlayRow(const NoteCell& cell) {
         PlayRow(cell, [](int) {});
@@ -127,12 +127,14 @@ protected:
 
     // The row tick for several channels, as one ProcessRow run.
     void ProcessRowEffects(const std::vector<NoteCell>& cells) {
-        song.nextOrder = -1;
-        song.nextRow = -1;
-        positionJumpSeen = false;
+        play.nextOrder = -1;
+        play.nextRow = -1;
+        play.positionJumpSeen = false;
         for (std::size_t c = 0; c < cells.size(); ++c) RowTick(channels[c], cells[c]);
     }
 
+    Song song{};
+    PlayState play{};
     Channel channels[4];
     Voice voices[8]{};
     SampleBuffer sampleBuffer;
@@ -147,7 +149,7 @@ TEST_F(Effects, VolumeSlideMemoryIsSharedByASlideFiveAndSix) {
     for (uint8_t second : {volumeSlide, tonePortaSlide, vibratoSlide}) {
         SCOPED_TRACE(testing::Message() << "second effect " << int(second));
         SetUp();
-        song.speed = 3;
+        play.speed = 3;
         channel().volume = 64;
         std::vector<int32_t> volumes;
         auto record = [&](int) { volumes.push_back(channel().volume); };
@@ -175,7 +177,7 @@ TEST_F(Effects, VolumeSlideStaysWithin0To64) {
 }
 
 TEST_F(Effects, VolumeSlideHighNibbleWins) {
-    song.speed = 3;
+    play.speed = 3;
     PlayRow(Fx(volumeSlide, 0x31));
     EXPECT_EQ(channel().volume, 46);
 }
@@ -232,24 +234,24 @@ TEST_F(Effects, NoteCutActsOnlyOnItsTick) {
 TEST_F(Effects, GlobalVolumeIsSetToAtMost64) {
     channel().volume = 64;
     RowTick(channel(), Fx(globalVolume, 0x80));
-    EXPECT_EQ(song.globalVolume, 64);
-    UpdateVoice(channel(), sample(), instrument);
+    EXPECT_EQ(play.globalVolume, 64);
+    UpdateVoice(play, channel(), sample(), instrument);
     EXPECT_EQ(channel().voice->volume, 127u);
 }
 
 TEST_F(Effects, GlobalVolumeIsSlidWithoutLimits) {
     RowTick(channel(), Fx(globalVolume, 0xFF));
-    EXPECT_EQ(song.globalVolume, 64);
+    EXPECT_EQ(play.globalVolume, 64);
 
-    song.globalVolume = 4;
-    song.speed = 4;
+    play.globalVolume = 4;
+    play.speed = 4;
     std::vector<int32_t> values;
-    auto record = [&](int) { values.push_back(song.globalVolume); };
+    auto record = [&](int) { values.push_back(play.globalVolume); };
     PlayRow(Fx(globalSlide, 0x03), record);  // down 3 per tick, below 0
     PlayRow(Fx(globalSlide, 0x00), record);  // memory
     PlayRow(Fx(globalSlide, 0x21), record);  // high nibble wins
     EXPECT_EQ(values, (std::vector<int32_t>{4, 1, -2, -5, -5, -8, -11, -14, -14, -12, -10, -8}));
-    EXPECT_EQ(song.globalVolumeSlideMemory, 0x21);
+    EXPECT_EQ(play.globalVolumeSlideMemory, 0x21);
 }
 
 TEST_F(Effects, SpeedBelow0x20AndTempoFrom0x20) {
@@ -264,10 +266,10 @@ TEST_F(Effects, SpeedBelow0x20AndTempoFrom0x20) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "F" << std::hex << int(c.param));
         SetUp();
-        song.samplesPerTick = 952;
+        play.samplesPerTick = 952;
         RowTick(channel(), Fx(speedTempo, c.param));
-        EXPECT_EQ(song.speed, c.speed);
-        EXPECT_EQ(song.samplesPerTick, c.samplesPerTick);
+        EXPECT_EQ(play.speed, c.speed);
+        EXPECT_EQ(play.samplesPerTick, c.samplesPerTick);
     }
 }
 
@@ -286,15 +288,15 @@ TEST_F(Effects, PortamentosKeepTheirOwnMemoriesAndThePeriodPositive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.effect) << " " << int(c.param) << " from " << c.period);
         SetUp();
-        (c.effect == portaUp ? channel().portaMemory : channel().portaDownMemory) = c.memory;
-        (c.effect == portaUp ? channel().portaDownMemory : channel().portaMemory) = 9;
+        (c.effect == portaUp ? channel().portamento.upMemory : channel().portamento.downMemory) = c.memory;
+        (c.effect == portaUp ? channel().portamento.downMemory : channel().portamento.upMemory) = 9;
         channel().period = c.period;
         RowTick(channel(), Fx(c.effect, c.param));
         EXPECT_EQ(channel().period, c.period);  // the row tick only remembers
         // A vibrato of the volume column on the same tick stays on the slid
         // period (the fixture VolumeColumnVibratoBesideAPortamento).
         channel().periodOffset = 7;
-        EffectTick(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
+        EffectTick(ContextOf(play, channel(), Fx(c.effect, c.param), sample(), instrument));
         EXPECT_EQ(channel().period, c.expected);
         EXPECT_EQ(channel().periodOffset, 7);
         EXPECT_TRUE(channel().updateFlags & kUpdatePeriod);
@@ -373,8 +375,8 @@ TEST_F(Effects, ArpeggioCountsDownFromTheSpeedInBothFrequencyModes) {
 // Each repeat of a delayed row reads the table afresh, from the speed itself
 // on its first tick (the fixture ArpeggioStartsOverInEachRepeatOfADelayedRow).
 TEST_F(Effects, ArpeggioStartsOverInEachRepeatOfADelayedRow) {
-    song.speed = 4;
-    song.patternDelay = 4;
+    play.speed = 4;
+    play.patternDelay = 4;
     std::vector<int32_t> offsets;
     PlayRow(Fx(arpeggio, 0x12), [&](int) { offsets.push_back(channel().periodOffset); });
     EXPECT_EQ(offsets, (std::vector<int32_t>{0, 0, -128, -64, -64, 0, -128, -64}));
@@ -384,7 +386,7 @@ TEST_F(Effects, ArpeggioStartsOverInEachRepeatOfADelayedRow) {
 // ticks 1 to 3 (indexes 19 to 17) play +y, tick 4 the base note, and from
 // tick 5 (index 15) on the cycle base, +y, +x (the fixture ArpeggioPastTheTableEnd).
 TEST_F(Effects, ArpeggioPastTheTableEnd) {
-    song.speed = 20;
+    play.speed = 20;
     std::vector<int32_t> offsets;
     PlayRow(Fx(arpeggio, 0x47), [&](int) { offsets.push_back(channel().periodOffset); });
     EXPECT_EQ(std::vector<int32_t>(offsets.begin(), offsets.begin() + 8),
@@ -418,47 +420,47 @@ TEST_F(Effects, ArpeggioPlaysOnTheSemitoneGridUpToItsTopNote) {
 }
 
 TEST_F(Effects, TonePortamentoAimsAtTheNewNoteWithoutRestartingIt) {
-    channel().tonePortaSpeed = 9;
+    channel().portamento.toneSpeed = 9;
     NoteCell cell{49 + 12, 0, 0, tonePorta, 0x00};
     RowTick(channel(), cell);
-    EXPECT_EQ(channel().portaTarget, LinearPeriod(61));
+    EXPECT_EQ(channel().portamento.target, LinearPeriod(61));
     EXPECT_EQ(channel().period, 4608);
-    EXPECT_EQ(channel().tonePortaSpeed, 9);
+    EXPECT_EQ(channel().portamento.toneSpeed, 9);
     EXPECT_FALSE(channel().updateFlags & kUpdateTrigger);
 
     cell = NoteCell{25, 0, 0, tonePortaSlide, 0x0C};
     RowTick(channel(), cell);
-    EXPECT_EQ(channel().portaTarget, LinearPeriod(25));
-    EXPECT_EQ(channel().volSlideMemory, 0x0C);
+    EXPECT_EQ(channel().portamento.target, LinearPeriod(25));
+    EXPECT_EQ(channel().slides.memory, 0x0C);
     EXPECT_FALSE(channel().updateFlags & kUpdateTrigger);
 
     RowTick(channel(), NoteCell{0, 0, 0, tonePorta, 0x20});
-    EXPECT_EQ(channel().tonePortaSpeed, 0x20);
-    EXPECT_EQ(channel().portaTarget, LinearPeriod(25));
+    EXPECT_EQ(channel().portamento.toneSpeed, 0x20);
+    EXPECT_EQ(channel().portamento.target, LinearPeriod(25));
 }
 
 TEST_F(Effects, VibratoAndTremoloSettingsKeepZeroNibbles) {
-    channel().vibSpeed = 3;
-    channel().vibDepth = 4;
+    channel().vibrato.speed = 3;
+    channel().vibrato.depth = 4;
     RowTick(channel(), Fx(vibrato, 0x50));
-    EXPECT_EQ(channel().vibSpeed, 5);
-    EXPECT_EQ(channel().vibDepth, 4);
+    EXPECT_EQ(channel().vibrato.speed, 5);
+    EXPECT_EQ(channel().vibrato.depth, 4);
     RowTick(channel(), Fx(vibrato, 0x07));
-    EXPECT_EQ(channel().vibSpeed, 5);
-    EXPECT_EQ(channel().vibDepth, 7);
+    EXPECT_EQ(channel().vibrato.speed, 5);
+    EXPECT_EQ(channel().vibrato.depth, 7);
 
-    channel().tremSpeed = 3;
-    channel().tremDepth = 4;
-    channel().tremPos = 16;
+    channel().tremolo.speed = 3;
+    channel().tremolo.depth = 4;
+    channel().tremolo.position = 16;
     RowTick(channel(), Fx(tremolo, 0x90));
-    EXPECT_EQ(channel().tremSpeed, 9);
-    EXPECT_EQ(channel().tremDepth, 4);
+    EXPECT_EQ(channel().tremolo.speed, 9);
+    EXPECT_EQ(channel().tremolo.depth, 4);
     RowTick(channel(), Fx(tremolo, 0x0F));
-    EXPECT_EQ(channel().tremDepth, 15);
-    EXPECT_EQ(channel().volumeOffset, 0);  // no tremolo on the row tick
-    EXPECT_EQ(channel().tremPos, 16);
+    EXPECT_EQ(channel().tremolo.depth, 15);
+    EXPECT_EQ(channel().tremolo.volumeOffset, 0);  // no tremolo on the row tick
+    EXPECT_EQ(channel().tremolo.position, 16);
     OtherTick(channel(), Fx(tremolo, 0x0F), 1);
-    EXPECT_NE(channel().volumeOffset, 0);
+    EXPECT_NE(channel().tremolo.volumeOffset, 0);
     EXPECT_TRUE(channel().updateFlags & kUpdateVolume);
 }
 
@@ -467,37 +469,40 @@ TEST_F(Effects, VibratoAndTremoloSettingsKeepZeroNibbles) {
 // steps. Pinned against libopenmpt by the fixtures VibratoSwingsTwoSemitonesDownFirst
 // and VibratoTakesItsParameterAgainOnEveryTick.
 TEST_F(Effects, VibratoHoldsOnTheRowTickAndTakesItsParameterOnTheOthers) {
-    channel().vibPos = 8;
-    channel().vibSpeed = 2;
-    channel().vibDepth = 4;
+    channel().vibrato.position = 8;
+    channel().vibrato.speed = 2;
+    channel().vibrato.depth = 4;
     RowTick(channel(), Fx(vibrato, 0x00));
-    EXPECT_EQ(channel().vibPos, 8);
+    EXPECT_EQ(channel().vibrato.position, 8);
     EXPECT_EQ(channel().periodOffset, 180 * 4 >> 5);
-    channel().vibSpeed = 9;  // as a volume-column speed on the same row would
+    channel().vibrato.speed = 9;  // as a volume-column speed on the same row would
     OtherTick(channel(), Fx(vibrato, 0x3F), 1);
     EXPECT_EQ(channel().periodOffset, 180 * 15 >> 5);
-    EXPECT_EQ(channel().vibPos, 11);
+    EXPECT_EQ(channel().vibrato.position, 11);
     EXPECT_TRUE(channel().updateFlags & kUpdatePeriod);
     RowTick(channel(), Fx(vibratoSlide, 0x01));
-    EXPECT_EQ(channel().vibPos, 11);
+    EXPECT_EQ(channel().vibrato.position, 11);
     EXPECT_EQ(channel().periodOffset, 224 * 15 >> 5);
     OtherTick(channel(), Fx(vibratoSlide, 0x01), 1);
-    EXPECT_EQ(channel().vibPos, 14);
+    EXPECT_EQ(channel().vibrato.position, 14);
 }
 
 TEST_F(Effects, GlissandoControlSwitchesOnWithANonzeroNibble) {
     RowTick(channel(), Fx(extended, 0x31));
-    EXPECT_EQ(channel().glissando, 1);
+    EXPECT_EQ(channel().portamento.glissando, 1);
     RowTick(channel(), Fx(extended, 0x30));
-    EXPECT_EQ(channel().glissando, 0);
+    EXPECT_EQ(channel().portamento.glissando, 0);
 }
 
-TEST_F(Effects, WaveControlsSetTheirOwnNibble) {
-    channel().waveControl = 0x21;
+TEST_F(Effects, WaveControlsSetTheirOwnEffectsControl) {
+    channel().vibrato.control = 0x1;
+    channel().tremolo.control = 0x2;
     RowTick(channel(), Fx(extended, 0x46));
-    EXPECT_EQ(channel().waveControl, 0x26);
+    EXPECT_EQ(channel().vibrato.control, 0x6);
+    EXPECT_EQ(channel().tremolo.control, 0x2);
     RowTick(channel(), Fx(extended, 0x7F));
-    EXPECT_EQ(channel().waveControl, 0xF6);
+    EXPECT_EQ(channel().vibrato.control, 0x6);
+    EXPECT_EQ(channel().tremolo.control, 0xF);
 }
 
 // E5x tunes only the note beside it (the sequencer reads it with the note);
@@ -509,7 +514,7 @@ TEST_F(Effects, SetFinetuneLeavesTheSampleAndTheChannelAlone) {
     EXPECT_EQ(sample().finetune, -100);
     EXPECT_EQ(channel().finetune, 20);
     EXPECT_EQ(channel().period, 4608);
-    EffectRow(ContextOf(channel(), Fx(extended, 0x5F), emptySample, instrument));
+    EffectRow(ContextOf(play, channel(), Fx(extended, 0x5F), emptySample, instrument));
     EXPECT_EQ(emptySample.finetune, 0);
 }
 
@@ -539,9 +544,9 @@ TEST_F(Effects, PanningSlideClampsOnTheTicks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "P" << std::hex << int(c.param) << " from " << std::dec << c.panning);
         SetUp();
-        song.speed = 4;
+        play.speed = 4;
         channel().panning = c.panning;
-        channel().panSlideMemory = c.memory;
+        channel().slides.panningMemory = c.memory;
         std::vector<int32_t> values;
         PlayRow(Fx(panSlide, c.param), [&](int tick) {
             if (tick == 0) {
@@ -605,7 +610,7 @@ TEST_F(Effects, SampleOffsetAtOrPastTheEndStartsTheNoteSilent) {
         RowTick(channel(), NoteCell{49, 0, 0, sampleOffset, c.param});
         EXPECT_TRUE(channel().updateFlags & kUpdateTrigger);
         EXPECT_EQ(channel().sampleOffset, 256u * c.param);
-        UpdateVoice(channel(), sample(), instrument);
+        UpdateVoice(play, channel(), sample(), instrument);
         EXPECT_EQ(channel().voice->sample, nullptr);
         EXPECT_EQ(channel().voice->startOffset, 0u);
     }
@@ -626,7 +631,7 @@ TEST_F(Effects, SampleOffsetOnlyForTheNoteOfItsCell) {
     EXPECT_EQ(channel().sampleOffset, 0x100u);
 
     RowTick(channel(), NoteCell{49, 0, 0, 0, 0});
-    UpdateVoice(channel(), sample(), instrument);
+    UpdateVoice(play, channel(), sample(), instrument);
     EXPECT_EQ(channel().voice->sample, playing);
     EXPECT_EQ(channel().voice->position, 0);
 }
@@ -654,8 +659,8 @@ TEST_F(Effects, MultiRetrigRestartsWhenItsCountReachesTheInterval) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "R" << std::hex << int(c.param));
         SetUp();
-        channel().retrigVolumeCode = c.code;
-        channel().retrigInterval = c.interval;
+        channel().retrig.volumeCode = c.code;
+        channel().retrig.interval = c.interval;
         std::vector<int> restarts;
         std::vector<int32_t> volumes;
         PlayRow(Fx(multiRetrig, c.param), [&](int tick) {
@@ -676,8 +681,8 @@ TEST_F(Effects, MultiRetrigVolumeTable) {
             SCOPED_TRACE(testing::Message() << "code " << code << " from " << start);
             SetUp();
             channel().volume = start;
-            channel().retrigVolumeCode = static_cast<uint8_t>(code);
-            channel().retrigInterval = 1;
+            channel().retrig.volumeCode = static_cast<uint8_t>(code);
+            channel().retrig.interval = 1;
             OtherTick(channel(), Fx(multiRetrig, 0x00), 1);
             EXPECT_EQ(channel().volume, expected);
             uint8_t flags = code == 0 ? kUpdateTrigger : kUpdateTrigger | kUpdateVolume;
@@ -690,8 +695,8 @@ TEST_F(Effects, MultiRetrigVolumeTable) {
 // restart.
 TEST_F(Effects, MultiRetrigSetsTheVolumeColumnAgain) {
     channel().volume = 20;
-    channel().retrigVolumeCode = 15;
-    channel().retrigInterval = 1;
+    channel().retrig.volumeCode = 15;
+    channel().retrig.interval = 1;
     OtherTick(channel(), NoteCell{0, 0, 0x30, multiRetrig, 0x00}, 1);
     EXPECT_EQ(channel().volume, 0x20);
     OtherTick(channel(), NoteCell{0, 0, 0xC4, multiRetrig, 0x00}, 2);
@@ -700,7 +705,7 @@ TEST_F(Effects, MultiRetrigSetsTheVolumeColumnAgain) {
 }
 
 TEST_F(Effects, RetriggerEveryYTicks) {
-    song.speed = 7;
+    play.speed = 7;
     std::vector<int> restarts;
     PlayRow(Fx(extended, 0x93), [&](int tick) {
         if (tick == 0) return;
@@ -723,31 +728,31 @@ TEST_F(Effects, RetriggerEveryYTicks) {
 // for 3 ticks and is silent for 2, across rows; the row tick keeps what the
 // last tick left.
 TEST_F(Effects, TremorCycleCarriesAcrossRows) {
-    song.speed = 3;
+    play.speed = 3;
     std::string pattern;
-    auto record = [&](int) { pattern += channel().tremorSilenced ? 'S' : 'A'; };
+    auto record = [&](int) { pattern += channel().tremor.silenced ? 'S' : 'A'; };
     PlayRow(Fx(tremor, 0x21), record);
     PlayRow(Fx(tremor, 0x00), record);
     PlayRow(Fx(tremor, 0x00), record);
     PlayRow(Fx(tremor, 0x00), record);
     EXPECT_EQ(pattern, "AAAAASSSAAAA");
-    EXPECT_EQ(channel().tremorOn, 2);
-    EXPECT_EQ(channel().tremorOff, 1);
+    EXPECT_EQ(channel().tremor.onTicks, 2);
+    EXPECT_EQ(channel().tremor.offTicks, 1);
 }
 
 // The silence of an off phase stays until the volume is set. (libopenmpt
 // keeps it silent after a set volume too.)
 TEST_F(Effects, TremorSilenceEndsWhenTheVolumeIsSet) {
-    song.speed = 3;
+    play.speed = 3;
     PlayRow(Fx(tremor, 0x00));
-    channel().tremorOn = 0;
-    channel().tremorOff = 3;
+    channel().tremor.onTicks = 0;
+    channel().tremor.offTicks = 3;
     PlayRow(Fx(tremor, 0x00));
-    ASSERT_TRUE(channel().tremorSilenced);
+    ASSERT_TRUE(channel().tremor.silenced);
     PlayRow(Fx(0x00, 0x00));
-    EXPECT_TRUE(channel().tremorSilenced);
+    EXPECT_TRUE(channel().tremor.silenced);
     RowTick(channel(), Fx(setVolume, 0x20));
-    EXPECT_FALSE(channel().tremorSilenced);
+    EXPECT_FALSE(channel().tremor.silenced);
 }
 
 // E90 restarts the note on the row tick; E9y with y of 1 or more on the
@@ -771,8 +776,8 @@ protected:
         instrument.volumeEnvelope[0] = {0, 64};
         instrument.volumeEnvelope[1] = {16, 32};
         instrument.volumeEnvelope[2] = {48, 0};
-        channel().runs.volEnvDone = 1;
-        channel().envVolume = 50;
+        channel().runs.volumeEnvelope.done = 1;
+        channel().volumeEnvelope.level = 50;
     }
 };
 
@@ -794,13 +799,13 @@ TEST_F(EnvelopePosition, StandsWhereTheEnvelopeIsAtThatTick) {
         SCOPED_TRACE(testing::Message() << "L" << std::hex << int(c.param));
         SetUp();
         RowTick(channel(), Fx(envelopePos, c.param));
-        EXPECT_EQ(channel().runs.volEnvDone, c.done);
-        EXPECT_EQ(channel().runs.volEnvTick, c.tick);
-        EXPECT_EQ(channel().runs.volEnvPoint, c.point);
-        EXPECT_EQ(channel().envVolume, c.envVolume);
+        EXPECT_EQ(channel().runs.volumeEnvelope.done, c.done);
+        EXPECT_EQ(channel().runs.volumeEnvelope.tick, c.tick);
+        EXPECT_EQ(channel().runs.volumeEnvelope.point, c.point);
+        EXPECT_EQ(channel().volumeEnvelope.level, c.envVolume);
         if (c.done == 0) {
-            EXPECT_EQ(channel().runs.volEnvSlope, c.slope);
-            EXPECT_EQ(channel().volEnvValue, c.envVolume * 65536);
+            EXPECT_EQ(channel().runs.volumeEnvelope.slope, c.slope);
+            EXPECT_EQ(channel().volumeEnvelope.value, c.envVolume * 65536);
         }
     }
 }
@@ -813,7 +818,7 @@ TEST_F(EnvelopePosition, TheNextTickMovesOnFromThePosition) {
         RowTick(channel(), Fx(envelopePos, param));
         EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
         const int32_t expected = param + 1 <= 16 ? 64 - 2 * (param + 1) : 32 - (param + 1 - 16);
-        EXPECT_EQ(channel().envVolume, expected);
+        EXPECT_EQ(channel().volumeEnvelope.level, expected);
     }
 }
 
@@ -824,12 +829,12 @@ TEST_F(EnvelopePosition, LandingOnTheSustainPointHoldsThere) {
     instrument.volumeSustainPoint = 1;
     RowTick(channel(), Fx(envelopePos, 0x10));
     for (int tick = 0; tick < 4; ++tick) EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
-    EXPECT_EQ(channel().envVolume, 32);
-    EXPECT_EQ(channel().runs.volEnvPoint, 1);
+    EXPECT_EQ(channel().volumeEnvelope.level, 32);
+    EXPECT_EQ(channel().runs.volumeEnvelope.point, 1);
     channel().runs.keyOff = 1;
     EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
     EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
-    EXPECT_EQ(channel().envVolume, 31);
+    EXPECT_EQ(channel().volumeEnvelope.level, 31);
 }
 
 // Landing on the loop's end goes on past it; the loop applies again only
@@ -840,33 +845,33 @@ TEST_F(EnvelopePosition, LandingOnTheLoopEndGoesPastIt) {
     instrument.volumeLoopStart = 0;
     instrument.volumeLoopEnd = 1;
     RowTick(channel(), Fx(envelopePos, 0x10));
-    EXPECT_EQ(channel().envVolume, 32);
-    EXPECT_EQ(channel().runs.volEnvPoint, 2);
+    EXPECT_EQ(channel().volumeEnvelope.level, 32);
+    EXPECT_EQ(channel().runs.volumeEnvelope.point, 2);
     EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
-    EXPECT_EQ(channel().envVolume, 31);
+    EXPECT_EQ(channel().volumeEnvelope.level, 31);
 
     RowTick(channel(), Fx(envelopePos, 0x0F));
     EnvelopeStep(channel(), instrument, EnvelopeKind::volume);
-    EXPECT_EQ(channel().envVolume, 64);
-    EXPECT_EQ(channel().runs.volEnvPoint, 1);
+    EXPECT_EQ(channel().volumeEnvelope.level, 64);
+    EXPECT_EQ(channel().runs.volumeEnvelope.point, 1);
 }
 
 TEST_F(EnvelopePosition, BeyondTheLastPointFinishesTheEnvelope) {
-    channel().runs.volEnvDone = 0;
-    channel().runs.volEnvPoint = 1;
+    channel().runs.volumeEnvelope.done = 0;
+    channel().runs.volumeEnvelope.point = 1;
     RowTick(channel(), Fx(envelopePos, 0x40));
-    EXPECT_EQ(channel().runs.volEnvDone, 1);
-    EXPECT_EQ(channel().envVolume, 0);
-    EXPECT_EQ(channel().runs.volEnvPoint, 2);
+    EXPECT_EQ(channel().runs.volumeEnvelope.done, 1);
+    EXPECT_EQ(channel().volumeEnvelope.level, 0);
+    EXPECT_EQ(channel().runs.volumeEnvelope.point, 2);
 }
 
 TEST_F(EnvelopePosition, NeedsTheVolumeEnvelopeOn) {
     instrument.volumeEnvelopeFlags = xm::envelopeSustain | xm::envelopeLoop;
     instrument.panningEnvelopeFlags = xm::envelopeOn;
     RowTick(channel(), Fx(envelopePos, 0x20));
-    EXPECT_EQ(channel().runs.volEnvDone, 1);
-    EXPECT_EQ(channel().envVolume, 50);
-    EXPECT_EQ(channel().runs.volEnvTick, 0);
+    EXPECT_EQ(channel().runs.volumeEnvelope.done, 1);
+    EXPECT_EQ(channel().volumeEnvelope.level, 50);
+    EXPECT_EQ(channel().runs.volumeEnvelope.tick, 0);
 }
 
 // Without the volume envelope's sustain flag L leaves the panning envelope
@@ -876,13 +881,13 @@ TEST_F(EnvelopePosition, LeavesThePanningEnvelopeAlone) {
     instrument.panningPointCount = 2;
     instrument.panningEnvelope[0] = {0, 0};
     instrument.panningEnvelope[1] = {64, 64};
-    channel().runs.panEnvTick = 5;
-    channel().runs.panEnvPoint = 1;
-    channel().envPanning = 40;
+    channel().runs.panningEnvelope.tick = 5;
+    channel().runs.panningEnvelope.point = 1;
+    channel().panningEnvelope.level = 40;
     RowTick(channel(), Fx(envelopePos, 0x20));
-    EXPECT_EQ(channel().runs.panEnvTick, 5);
-    EXPECT_EQ(channel().runs.panEnvPoint, 1);
-    EXPECT_EQ(channel().envPanning, 40);
+    EXPECT_EQ(channel().runs.panningEnvelope.tick, 5);
+    EXPECT_EQ(channel().runs.panningEnvelope.point, 1);
+    EXPECT_EQ(channel().panningEnvelope.level, 40);
 }
 
 // With the volume envelope's sustain flag, whether that envelope is on or
@@ -898,9 +903,9 @@ TEST_F(EnvelopePosition, MovesThePanningEnvelopeWithTheVolumeSustainFlag) {
         instrument.panningEnvelope[0] = {0, 0};
         instrument.panningEnvelope[1] = {64, 64};
         RowTick(channel(), Fx(envelopePos, 0x20));
-        EXPECT_EQ(channel().envPanning, 32);
-        EXPECT_EQ(channel().runs.panEnvTick, 0x21);
-        EXPECT_EQ(channel().runs.panEnvPoint, 1);
+        EXPECT_EQ(channel().panningEnvelope.level, 32);
+        EXPECT_EQ(channel().runs.panningEnvelope.tick, 0x21);
+        EXPECT_EQ(channel().runs.panningEnvelope.point, 1);
         EXPECT_TRUE(channel().updateFlags & kUpdatePanning);
     }
 }
@@ -908,9 +913,9 @@ TEST_F(EnvelopePosition, MovesThePanningEnvelopeWithTheVolumeSustainFlag) {
 TEST_F(EnvelopePosition, EqualTimesGiveAFlatSegment) {
     instrument.volumeEnvelope[1] = {0, 32};
     RowTick(channel(), Fx(envelopePos, 0x00));
-    EXPECT_EQ(channel().runs.volEnvSlope, 0);
-    EXPECT_EQ(channel().runs.volEnvPoint, 1);
-    EXPECT_EQ(channel().envVolume, 64);
+    EXPECT_EQ(channel().runs.volumeEnvelope.slope, 0);
+    EXPECT_EQ(channel().runs.volumeEnvelope.point, 1);
+    EXPECT_EQ(channel().volumeEnvelope.level, 64);
 }
 
 TEST_F(EnvelopePosition, ReadsNoMoreThanTheTwelveStoredPoints) {
@@ -919,8 +924,8 @@ TEST_F(EnvelopePosition, ReadsNoMoreThanTheTwelveStoredPoints) {
         instrument.volumeEnvelope[i] = {static_cast<uint16_t>(10 * i), static_cast<uint16_t>(i)};
     instrument.panningEnvelope[0] = {1000, 99};
     RowTick(channel(), Fx(envelopePos, 0xFF));
-    EXPECT_EQ(channel().runs.volEnvDone, 1);
-    EXPECT_EQ(channel().envVolume, 11);
+    EXPECT_EQ(channel().runs.volumeEnvelope.done, 1);
+    EXPECT_EQ(channel().volumeEnvelope.level, 11);
 }
 
 // --- Song position ----------------------------------------------------------
@@ -954,47 +959,47 @@ TEST_F(Effects, JumpsAndBreaksInOneRowCombineInChannelOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        for (Channel& ch : channels) ch.loopRow = 3;
-        song.order = c.order;
-        song.row = 8;
+        for (Channel& ch : channels) ch.loop.startRow = 3;
+        play.order = c.order;
+        play.row = 8;
         song.songLength = c.songLength;
         ProcessRowEffects(c.cells);
-        EXPECT_EQ(song.nextOrder, c.nextOrder);
-        EXPECT_EQ(song.nextRow, c.nextRow);
-        EXPECT_EQ(song.order, c.order);
-        EXPECT_EQ(song.row, 8);
+        EXPECT_EQ(play.nextOrder, c.nextOrder);
+        EXPECT_EQ(play.nextRow, c.nextRow);
+        EXPECT_EQ(play.order, c.order);
+        EXPECT_EQ(play.row, 8);
     }
 }
 
 TEST_F(Effects, PositionJumpFlagLastsOneRow) {
-    song.order = 2;
+    play.order = 2;
     ProcessRowEffects({Fx(positionJump, 5)});
     ProcessRowEffects({Fx(patternBreak, 0x04)});
-    EXPECT_EQ(song.nextOrder, 3);
-    EXPECT_EQ(song.nextRow, 4);
+    EXPECT_EQ(play.nextOrder, 3);
+    EXPECT_EQ(play.nextRow, 4);
 }
 
 // Follows the rows as AdvanceTick would, through nextRow, until row 9.
 TEST_F(Effects, PatternLoopPlaysTheLoopedRowsYPlusOneTimes) {
     std::vector<int32_t> rows;
-    song.row = 2;
-    while (song.row != 10 && rows.size() < 40) {
-        rows.push_back(song.row);
-        NoteCell cell = song.row == 4 ? Fx(extended, 0x60) : song.row == 8 ? Fx(extended, 0x62) : Fx(0, 0);
+    play.row = 2;
+    while (play.row != 10 && rows.size() < 40) {
+        rows.push_back(play.row);
+        NoteCell cell = play.row == 4 ? Fx(extended, 0x60) : play.row == 8 ? Fx(extended, 0x62) : Fx(0, 0);
         ProcessRowEffects({cell});
-        song.row = song.nextRow >= 0 ? song.nextRow : song.row + 1;
+        play.row = play.nextRow >= 0 ? play.nextRow : play.row + 1;
     }
     EXPECT_EQ(rows, (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 4, 5, 6, 7, 8, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(channel().loopCount, 0);
+    EXPECT_EQ(channel().loop.count, 0);
 
     // The counter is free again: the same loop plays three times once more.
     rows.clear();
-    song.row = 4;
-    while (song.row != 9 && rows.size() < 40) {
-        rows.push_back(song.row);
-        NoteCell cell = song.row == 8 ? Fx(extended, 0x62) : Fx(0, 0);
+    play.row = 4;
+    while (play.row != 9 && rows.size() < 40) {
+        rows.push_back(play.row);
+        NoteCell cell = play.row == 8 ? Fx(extended, 0x62) : Fx(0, 0);
         ProcessRowEffects({cell});
-        song.row = song.nextRow >= 0 ? song.nextRow : song.row + 1;
+        play.row = play.nextRow >= 0 ? play.nextRow : play.row + 1;
     }
     EXPECT_EQ(rows.size(), 15u);
 }
@@ -1012,9 +1017,9 @@ TEST_F(Effects, PatternDelayIsYRowsOfTicksAndTheHighestChannelDecides) {
     };
     for (const Case& c : cases) {
         SetUp();
-        song.speed = 4;
+        play.speed = 4;
         ProcessRowEffects(c.cells);
-        EXPECT_EQ(song.patternDelay, c.patternDelay) << c.cells.size() << " channels";
+        EXPECT_EQ(play.patternDelay, c.patternDelay) << c.cells.size() << " channels";
     }
 }
 
@@ -1063,15 +1068,15 @@ TEST_F(Effects, EffectsWithoutAnActionChangeNothing) {
         SCOPED_TRACE(testing::Message() << std::hex << "effect " << int(c.effect) << " param " << int(c.param));
         channel().updateFlags = kUpdatePeriod | kUpdateVolume;
         if (c.onRow) {
-            song.tick = 0;
+            play.tick = 0;
             Snapshot before(channel(), song, *channel().voice, sample());
-            EffectRow(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
+            EffectRow(ContextOf(play, channel(), Fx(c.effect, c.param), sample(), instrument));
             EXPECT_TRUE(Snapshot(channel(), song, *channel().voice, sample()) == before) << "row tick";
         }
         if (c.onTicks) {
-            song.tick = 2;
+            play.tick = 2;
             Snapshot before(channel(), song, *channel().voice, sample());
-            EffectTick(ContextOf(channel(), Fx(c.effect, c.param), sample(), instrument));
+            EffectTick(ContextOf(play, channel(), Fx(c.effect, c.param), sample(), instrument));
             EXPECT_TRUE(Snapshot(channel(), song, *channel().voice, sample()) == before) << "tick 2";
         }
     }

@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "output/module_info.h"
 #include "play/one_pass.h"
-#include "play/player_state.h"
+#include "play/sequencer.h"
 #include "playback_fixtures.h"
 
 using namespace modplayer;
@@ -15,7 +14,8 @@ namespace {
 struct PassCase {
     const char* name;
     xmw::ModuleDef module;
-    int ticks;  // ticks in one pass
+    int ticks;           // ticks in one pass
+    int laterPassTicks;  // in each pass after it, which begins where the song goes on
 };
 
 xmw::ModuleDef LoopsByJump() {
@@ -60,39 +60,51 @@ xmw::ModuleDef SamePatternTwice() {
 
 void PrintTo(const PassCase& c, std::ostream* out) { *out << c.name; }
 
-class OnePass : public ::testing::TestWithParam<PassCase> {
-protected:
-    void TearDown() override { ModStop(); }
-};
+class OnePass : public ::testing::TestWithParam<PassCase> {};
+
+// Ticks until the player's song ends, at most 10000.
+int TicksToTheEnd(ModPlayer& player) {
+    int ticks = 0;
+    while (ticks < 10000 && AdvanceTick(player.play)) ++ticks;
+    return ticks;
+}
 
 TEST_P(OnePass, EndsWhereTheSongReturnsToARowAlreadyPlayed) {
     for (uint32_t flags : {0u, uint32_t{mfNoLoop}}) {
-        ASSERT_TRUE(fixtures::Start(GetParam().module, flags));
-        endAfterOnePass = true;
-        int ticks = 0;
-        while (ticks < 10000 && AdvanceTick()) ++ticks;
-        EXPECT_EQ(ticks, GetParam().ticks) << "flags " << flags;
+        fixtures::PlayerPtr player = fixtures::Start(GetParam().module, flags);
+        player->play.endAfterOnePass = true;
+        EXPECT_EQ(TicksToTheEnd(*player), GetParam().ticks) << "flags " << flags;
+    }
+}
+
+// Each pass asked for beyond the first begins where the song goes on after
+// the last one ended, and ends where it comes back to a row it played. (The
+// pattern loop's start row carries into the restart, so its later passes
+// begin at row 1.)
+TEST_P(OnePass, RepeatCountAddsPasses) {
+    for (int32_t repeats : {0, 1, 3}) {
+        const ModSettings settings = fixtures::SettingsWith([&](ModSettings& s) { s.repeatCount = repeats; });
+        fixtures::PlayerPtr player = fixtures::Start(GetParam().module, 0, &settings);
+        EXPECT_EQ(TicksToTheEnd(*player), GetParam().ticks + repeats * GetParam().laterPassTicks)
+            << repeats << " repeats";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OnePass,
-                         ::testing::Values(PassCase{"LoopsByJump", LoopsByJump(), 8},
-                                           PassCase{"JumpsBackInItsOwnOrder", JumpsBackInItsOwnOrder(), 6},
-                                           PassCase{"PatternLoop", PatternLoop(), 12},
-                                           PassCase{"JumpAndBreakBack", JumpAndBreakBack(), 6},
-                                           PassCase{"SamePatternTwice", SamePatternTwice(), 4}),
+                         ::testing::Values(PassCase{"LoopsByJump", LoopsByJump(), 8, 8},
+                                           PassCase{"JumpsBackInItsOwnOrder", JumpsBackInItsOwnOrder(), 6, 6},
+                                           PassCase{"PatternLoop", PatternLoop(), 12, 11},
+                                           PassCase{"JumpAndBreakBack", JumpAndBreakBack(), 6, 4},
+                                           PassCase{"SamePatternTwice", SamePatternTwice(), 4, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OnePassJump, AJumpAskedForBeginsANewPass) {
-    ASSERT_TRUE(fixtures::Start(LoopsByJump(), mfNoLoop));
-    endAfterOnePass = true;
-    for (int tick = 0; tick < 6; ++tick) ASSERT_TRUE(AdvanceTick());
+    fixtures::PlayerPtr player = fixtures::Start(LoopsByJump(), mfNoLoop);
+    player->play.endAfterOnePass = true;
+    for (int tick = 0; tick < 6; ++tick) ASSERT_TRUE(AdvanceTick(player->play));
     // Back to rows already played: a whole pass from there, not the end.
-    ModJumpToOrder(0);
-    int ticks = 0;
-    while (ticks < 10000 && AdvanceTick()) ++ticks;
-    EXPECT_EQ(ticks, 8);
-    ModStop();
+    RequestJump(player->play, 0);
+    EXPECT_EQ(TicksToTheEnd(*player), 8);
 }
 
 // How long one pass through the real modules lasts, to the millisecond. The
@@ -109,10 +121,15 @@ class OnePassCorpus : public ::testing::TestWithParam<CorpusCase> {};
 TEST_P(OnePassCorpus, LastsAsLongAsReferencePlayersSay) {
     const std::string path = std::string(MODPLAYER_CORPUS_DIR) + "/" + GetParam().path;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus module " << path;
-    ModuleInfo info{};
-    ASSERT_TRUE(ReadModuleInfo(path.c_str(), 0, mfFile, uint64_t{48000} * 3600, info));
-    EXPECT_EQ((info.onePassFrames * 1000 + 24000) / 48000, GetParam().ms);
-    EXPECT_EQ(ModGetTime(), 0u) << "measuring leaves the player stopped";
+    fixtures::PlayerPtr player = fixtures::NewPlayer();
+    ASSERT_EQ(ModPlayerLoad(player.get(), path.c_str(), 0, mfFile), MOD_OK);
+    EXPECT_EQ(ModPlayerDuration(player.get()), GetParam().ms);
+    const int64_t frames = ModPlayerDurationFrames(player.get());
+    EXPECT_EQ((frames * 1000 + 24000) / 48000, GetParam().ms) << "frames and milliseconds agree";
+    ModStatus status{};
+    ASSERT_EQ(ModPlayerGetStatus(player.get(), &status), MOD_OK);
+    EXPECT_EQ(status.milliseconds, 0u) << "measuring leaves the song where it was";
+    EXPECT_EQ(status.order, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

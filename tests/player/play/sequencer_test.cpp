@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "play/player_state.h"
+#include "output/player_status.h"
+#include "play/sequencer.h"
 #include "playback_fixtures.h"
 
 using namespace modplayer;
@@ -14,29 +15,61 @@ using fixtures::Rows;
 
 namespace {
 
-TEST(SetBpm, SamplesPerTickIs120000DivBpm) {
+TEST(SetBpm, SamplesPerTickIs120000DivBpmAt48000Hz) {
     const std::pair<uint32_t, uint32_t> cases[] = {{125, 960},  {32, 3750},  {255, 470},
                                                    {1, 120000}, {0, 120000}, {7, 17142}};
+    PlayState play{};
+    play.sampleRate = 48000;
     for (const auto& [bpm, frames] : cases) {
-        SetBpm(bpm);
-        EXPECT_EQ(song.samplesPerTick, frames) << bpm;
+        SetBpm(play, bpm);
+        EXPECT_EQ(play.samplesPerTick, frames) << bpm;
     }
 }
 
+// A tick lasts 2.5 / bpm seconds at every rate, less what the division drops.
+TEST(SetBpm, TickLengthFollowsTheRate) {
+    const struct {
+        uint32_t rate, bpm, samplesPerTick;
+    } cases[] = {{44100, 125, 882}, {8000, 125, 160}, {22050, 126, 437}, {192000, 255, 1882}, {96000, 0, 240000}};
+    PlayState play{};
+    for (const auto& c : cases) {
+        play.sampleRate = c.rate;
+        SetBpm(play, c.bpm);
+        EXPECT_EQ(play.samplesPerTick, c.samplesPerTick) << c.rate << " Hz, " << c.bpm << " BPM";
+        if (c.bpm != 0) {
+            EXPECT_EQ(CurrentBpm(play), c.bpm);
+        }
+    }
+}
+
+// Each test loads its module into a fresh player of its own.
 class Sequencer : public ::testing::Test {
 protected:
-    void TearDown() override { ModStop(); }
-};
-
-// Plays on until the row tick of `row` has run; returns the ticks before it.
-int TicksBeforeRow(int32_t row) {
-    for (int ticks = 0; ticks < 1000000; ++ticks) {
-        const bool rowTick = song.tick == 0;
-        if (!AdvanceTick()) break;
-        if (rowTick && song.row == row) return ticks;
+    bool Start(const xmw::ModuleDef& module, uint32_t flags = 0) {
+        player = fixtures::Start(module, flags);
+        return player != nullptr && player->play.song != nullptr;
     }
-    return -1;
-}
+    PlayState& play() { return player->play; }
+    std::vector<Position> RowTicks(int ticks) { return fixtures::RowTicks(*player, ticks); }
+    bool Tick() { return AdvanceTick(player->play); }
+    // Plays up to and including the row tick of `row`.
+    const Channel& AfterRowTick(int row) {
+        TicksBeforeRow(row);
+        return play().channels[0];
+    }
+
+    // Plays on until the row tick of `row` has run; returns the ticks before it.
+    int TicksBeforeRow(int32_t row) {
+        for (int ticks = 0; ticks < 1000000; ++ticks) {
+            const bool rowTick = play().tick == 0;
+            if (!Tick()) break;
+            if (rowTick && play().row == row) return ticks;
+        }
+        return -1;
+    }
+
+    fixtures::PlayerPtr player;
+};
 
 // ---- Tempo ----------------------------------------------------------------
 
@@ -51,9 +84,9 @@ class SequencerTempo : public Sequencer, public ::testing::WithParamInterface<Te
 
 TEST_P(SequencerTempo, TickAndRowLengthFollowSpeedAndBpm) {
     const TempoCase c = GetParam();
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {fixtures::Pattern(4)}, c.speed, c.bpm)));
-    EXPECT_EQ(song.samplesPerTick, c.samplesPerTick);
-    EXPECT_EQ(TicksBeforeRow(1) * song.samplesPerTick, c.rowFrames);
+    ASSERT_TRUE(Start(fixtures::Module(1, {fixtures::Pattern(4)}, c.speed, c.bpm)));
+    EXPECT_EQ(play().samplesPerTick, c.samplesPerTick);
+    EXPECT_EQ(TicksBeforeRow(1) * play().samplesPerTick, c.rowFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SequencerTempo,
@@ -63,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SequencerTempo,
 TEST_F(Sequencer, SpeedZeroMakesEveryTickARowTickEvenWithAPatternDelay) {
     xmw::PatternDef pattern = fixtures::Pattern(16);
     pattern.at(2, 0, 1) = {0, 0, 0, xm::Effect::extended, 0xE3};
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {pattern}, 0)));
-    EXPECT_EQ(fixtures::RowTicks(10), Rows(0, 0, 9));
+    ASSERT_TRUE(Start(fixtures::Module(1, {pattern}, 0)));
+    EXPECT_EQ(RowTicks(10), Rows(0, 0, 9));
 }
 
 TEST_F(Sequencer, HigherChannelSpeedWins) {
@@ -72,9 +105,9 @@ TEST_F(Sequencer, HigherChannelSpeedWins) {
         xmw::PatternDef pattern = fixtures::Pattern(4);
         pattern.at(0, 0, 2) = {0, 0, 0, xm::Effect::speedOrTempo, static_cast<uint8_t>(low)};
         pattern.at(0, 1, 2) = {0, 0, 0, xm::Effect::speedOrTempo, static_cast<uint8_t>(high)};
-        ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {pattern})));
-        AdvanceTick();
-        EXPECT_EQ(song.speed, high);
+        ASSERT_TRUE(Start(fixtures::Module(2, {pattern})));
+        Tick();
+        EXPECT_EQ(play().speed, high);
         EXPECT_EQ(TicksBeforeRow(1), high - 1);
     }
 }
@@ -92,8 +125,8 @@ TEST_P(SequencerRestart, AfterTheLastRowOfTheLastOrderPlaybackRestarts) {
     xmw::ModuleDef module = fixtures::Module(4, {fixtures::Pattern(64)}, 5, 126);
     module.orders.assign(11, 0);
     module.restartPosition = GetParam().restartPosition;
-    ASSERT_TRUE(fixtures::Start(module));
-    const std::vector<Position> rows = fixtures::RowTicks(11 * 64 * 5 + 1);
+    ASSERT_TRUE(Start(module));
+    const std::vector<Position> rows = RowTicks(11 * 64 * 5 + 1);
     ASSERT_EQ(rows.size(), 11u * 64 + 1);
     EXPECT_EQ(rows[11 * 64 - 1], (Position{10, 63}));
     EXPECT_EQ(rows.back(), (Position{GetParam().expectedOrder, 0}));
@@ -106,15 +139,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, SequencerRestart,
 TEST_F(Sequencer, WithoutLoopTheLastRowIsHeardAndTheSongEndsWhereTheNextWouldStart) {
     xmw::PatternDef pattern = fixtures::Pattern(4);
     pattern.at(0, 0, 1) = {fixtures::kNoteC4, 1, 0, 0, 0};
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {pattern}, 2), mfNoLoop));
+    ASSERT_TRUE(Start(fixtures::Module(1, {pattern}, 2), mfNoLoop));
     int ticks = 0;
-    while (ticks < 100 && AdvanceTick()) ++ticks;
+    while (ticks < 100 && Tick()) ++ticks;
     EXPECT_EQ(ticks, 4 * 2);
-    EXPECT_EQ((Position{song.order, song.row}), (Position{0, 3}));
-    EXPECT_FALSE(AdvanceTick()) << "an ended song stays ended";
+    EXPECT_EQ((Position{play().order, play().row}), (Position{0, 3}));
+    EXPECT_FALSE(Tick()) << "an ended song stays ended";
 
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {pattern}, 2)));
-    EXPECT_EQ(fixtures::RowTicks(4 * 2 + 1), Rows(0, 0, 3) + Rows(0, 0, 0));
+    ASSERT_TRUE(Start(fixtures::Module(1, {pattern}, 2)));
+    EXPECT_EQ(RowTicks(4 * 2 + 1), Rows(0, 0, 3) + Rows(0, 0, 0));
 }
 
 TEST_F(Sequencer, EmptyStoredPatternLastsItsRowsAndNotesSoundOn) {
@@ -124,21 +157,21 @@ TEST_F(Sequencer, EmptyStoredPatternLastsItsRowsAndNotesSoundOn) {
     empty.storeEmpty = true;
     xmw::ModuleDef module = fixtures::Module(1, {first, empty, fixtures::Pattern(1)}, 2);
     module.instruments[0].volumeEnvelope = {{{0, 64}, {100, 0}}, std::nullopt, 0, 0, 0, xm::envelopeOn};
-    ASSERT_TRUE(fixtures::Start(module));
-    AdvanceTick();
-    AdvanceTick();
-    const Channel before = song.channels[0];
+    ASSERT_TRUE(Start(module));
+    Tick();
+    Tick();
+    const Channel before = play().channels[0];
     const Voice voiceBefore = *before.voice;
-    EXPECT_EQ(fixtures::RowTicks(64 * 2), Rows(1, 0, 63));
-    const Channel& after = song.channels[0];
+    EXPECT_EQ(RowTicks(64 * 2), Rows(1, 0, 63));
+    const Channel& after = play().channels[0];
     EXPECT_EQ(after.voice, before.voice);
     EXPECT_EQ(after.voice->sample, voiceBefore.sample);
     EXPECT_NE(after.voice->sample, nullptr);
     EXPECT_EQ(after.voice->volume, voiceBefore.volume);
     EXPECT_GT(voiceBefore.volume, 0u);
-    EXPECT_EQ(after.runs.volEnvTick, before.runs.volEnvTick) << "no envelope progress";
-    EXPECT_EQ(fixtures::RowTicks(1), Rows(2, 0, 0));
-    EXPECT_EQ(after.runs.volEnvTick, before.runs.volEnvTick + 1);
+    EXPECT_EQ(after.runs.volumeEnvelope.tick, before.runs.volumeEnvelope.tick) << "no envelope progress";
+    EXPECT_EQ(RowTicks(1), Rows(2, 0, 0));
+    EXPECT_EQ(after.runs.volumeEnvelope.tick, before.runs.volumeEnvelope.tick + 1);
 }
 
 struct EmptyRowsCase {
@@ -152,8 +185,8 @@ class SequencerEmptyPatternRows : public Sequencer, public ::testing::WithParamI
 TEST_P(SequencerEmptyPatternRows, RowCountComparedAsSigned16Bit) {
     xmw::PatternDef empty = fixtures::Pattern(GetParam().rows);
     empty.storeEmpty = true;
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {empty, fixtures::Pattern(1)}, 1)));
-    const std::vector<Position> rows = fixtures::RowTicks(static_cast<int>(GetParam().rowsPlayed) + 1);
+    ASSERT_TRUE(Start(fixtures::Module(1, {empty, fixtures::Pattern(1)}, 1)));
+    const std::vector<Position> rows = RowTicks(static_cast<int>(GetParam().rowsPlayed) + 1);
     ASSERT_EQ(rows.size(), GetParam().rowsPlayed + 1);
     EXPECT_EQ(rows.back(), (Position{1, 0}));
 }
@@ -208,8 +241,8 @@ class SequencerRowsBeyond : public Sequencer, public ::testing::WithParamInterfa
 // do it.
 TEST_P(SequencerRowsBeyond, AreNeverReadAndMoveOnAsReferencePlayersDo) {
     const BeyondCase& c = GetParam();
-    ASSERT_TRUE(fixtures::Start(c.module, c.flags));
-    const std::vector<Position> rows = fixtures::RowTicks(400);
+    ASSERT_TRUE(Start(c.module, c.flags));
+    const std::vector<Position> rows = RowTicks(400);
     const auto at = std::find(rows.begin(), rows.end(), c.from);
     ASSERT_NE(at, rows.end());
     if (c.next) {
@@ -217,7 +250,7 @@ TEST_P(SequencerRowsBeyond, AreNeverReadAndMoveOnAsReferencePlayersDo) {
         EXPECT_EQ(*(at + 1), *c.next);
     } else {
         EXPECT_EQ(at + 1, rows.end());
-        EXPECT_FALSE(AdvanceTick());
+        EXPECT_FALSE(Tick());
     }
 }
 
@@ -243,8 +276,8 @@ TEST_F(Sequencer, PositionJumpCountsForItsOwnRowOnly) {
     first.at(0, 1, 2) = {0, 0, 0, xm::Effect::patternBreak, 0x01};
     xmw::PatternDef second = fixtures::Pattern(4);
     second.at(1, 1, 2) = {0, 0, 0, xm::Effect::patternBreak, 0x02};
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {first, second, fixtures::Pattern(4)}, 1)));
-    EXPECT_EQ(fixtures::RowTicks(4), (std::vector<Position>{{0, 0}, {1, 1}, {2, 2}, {2, 3}}));
+    ASSERT_TRUE(Start(fixtures::Module(2, {first, second, fixtures::Pattern(4)}, 1)));
+    EXPECT_EQ(RowTicks(4), (std::vector<Position>{{0, 0}, {1, 1}, {2, 2}, {2, 3}}));
 }
 
 // ---- Jump requests ----------------------------------------------------------
@@ -258,10 +291,10 @@ class SequencerJump : public Sequencer, public ::testing::WithParamInterface<Jum
 
 TEST_P(SequencerJump, TakesTheLow16BitsAndFallsBackToOrderZero) {
     std::vector<xmw::PatternDef> patterns(5, fixtures::Pattern(8));
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, patterns, 2)));
-    AdvanceTick();
-    ModJumpToOrder(GetParam().argument);
-    EXPECT_EQ(fixtures::RowTicks(2), (std::vector<Position>{{GetParam().order, 0}}));
+    ASSERT_TRUE(Start(fixtures::Module(1, patterns, 2)));
+    Tick();
+    RequestJump(play(), GetParam().argument);
+    EXPECT_EQ(RowTicks(2), (std::vector<Position>{{GetParam().order, 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SequencerJump,
@@ -271,24 +304,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, SequencerJump,
 TEST_F(Sequencer, JumpDuringAPatternDelayTakesEffectAfterTheDelayedRow) {
     xmw::PatternDef first = fixtures::Pattern(4);
     first.at(0, 0, 1) = {0, 0, 0, xm::Effect::extended, 0xE2};  // 2 x speed 3 extra ticks: 9 in all
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {first, fixtures::Pattern(4), fixtures::Pattern(4)}, 3)));
-    for (int i = 0; i < 3; ++i) AdvanceTick();
-    ModJumpToOrder(2);
-    EXPECT_TRUE(fixtures::RowTicks(6).empty());
-    EXPECT_EQ(fixtures::RowTicks(1), (std::vector<Position>{{2, 0}}));
+    ASSERT_TRUE(Start(fixtures::Module(1, {first, fixtures::Pattern(4), fixtures::Pattern(4)}, 3)));
+    for (int i = 0; i < 3; ++i) Tick();
+    RequestJump(play(), 2);
+    EXPECT_TRUE(RowTicks(6).empty());
+    EXPECT_EQ(RowTicks(1), (std::vector<Position>{{2, 0}}));
 }
 
-TEST_F(Sequencer, JumpRequestedBeforeStartIsForgotten) {
-    ModJumpToOrder(1);
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {fixtures::Pattern(4), fixtures::Pattern(4)}, 1)));
-    EXPECT_EQ(fixtures::RowTicks(2), Rows(0, 0, 1));
+TEST_F(Sequencer, JumpRequestedBeforeALoadIsForgotten) {
+    player = fixtures::NewPlayer();
+    RequestJump(play(), 1);
+    const std::vector<uint8_t> bytes = xmw::WriteXm(
+        fixtures::Module(1, {fixtures::Pattern(4), fixtures::Pattern(4)}, 1));
+    ASSERT_EQ(ModPlayerLoad(player.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory), MOD_OK);
+    EXPECT_EQ(RowTicks(2), Rows(0, 0, 1));
 }
 
 TEST_F(Sequencer, JumpRequestRevivesAnEndingNoLoopSong) {
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(1, {fixtures::Pattern(2), fixtures::Pattern(2)}, 1), mfNoLoop));
-    EXPECT_EQ(fixtures::RowTicks(4), Rows(0, 0, 1) + Rows(1, 0, 1));
-    ModJumpToOrder(0);
-    EXPECT_EQ(fixtures::RowTicks(1), Rows(0, 0, 0));
+    ASSERT_TRUE(Start(fixtures::Module(1, {fixtures::Pattern(2), fixtures::Pattern(2)}, 1), mfNoLoop));
+    EXPECT_EQ(RowTicks(4), Rows(0, 0, 1) + Rows(1, 0, 1));
+    RequestJump(play(), 0);
+    EXPECT_EQ(RowTicks(1), Rows(0, 0, 0));
 }
 
 // ---- What a cell does to its channel ---------------------------------------
@@ -309,30 +345,23 @@ xmw::ModuleDef CellModule(std::vector<xmw::Cell> rows, bool volumeEnvelope = fal
     return module;
 }
 
-// Plays up to and including the row tick of `row`.
-const Channel& AfterRowTick(int row) {
-    TicksBeforeRow(row);
-    return song.channels[0];
-}
-
 TEST_F(Sequencer, InstrumentWithoutNoteResetsVolumePanningAndEnvelopesWithoutRestart) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {0, 1, 0, 0, 0}}, true)));
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {0, 1, 0, 0, 0}}, true)));
     const Channel& channel = AfterRowTick(0);
     EXPECT_EQ(channel.volume, 10);
     const Voice* voice = channel.voice;
     AfterRowTick(1);
     EXPECT_EQ(channel.volume, 40);
     EXPECT_EQ(channel.panning, 100);
-    EXPECT_EQ(channel.envVolume, 64);
+    EXPECT_EQ(channel.volumeEnvelope.level, 64);
     EXPECT_EQ(channel.fadeoutVolume, 65536);
-    EXPECT_EQ(channel.runs.volEnvTick, 1) << "envelope restarted";
+    EXPECT_EQ(channel.runs.volumeEnvelope.tick, 1) << "envelope restarted";
     EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.voice, voice);
 }
 
 TEST_F(Sequencer, NoteWithoutInstrumentRestartsAtTheCurrentVolume) {
-    ASSERT_TRUE(
-        fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {kNoteE4, 0, 0, 0, 0}})));
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {kNoteE4, 0, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_NE(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.volume, 0x20);
@@ -353,13 +382,13 @@ TEST_F(Sequencer, SetFinetuneTunesOnlyTheNoteBesideIt) {
                                           {0, 0, 0, 0x0E, 0x50}};
     const std::vector<std::pair<int8_t, int32_t>> expected = {
         {-128, c4 + 64}, {0, c4}, {0, c4}, {112, c4 - 56}, {112, c4 - 56}};
-    ASSERT_TRUE(fixtures::Start(CellModule(cells)));
+    ASSERT_TRUE(Start(CellModule(cells)));
     for (int row = 0; row < 5; ++row) {
         const Channel& channel = AfterRowTick(row);
         EXPECT_EQ(channel.finetune, expected[row].first) << "row " << row;
         EXPECT_EQ(channel.period, expected[row].second) << "row " << row;
     }
-    EXPECT_EQ(song.instruments[0].samples[0]->finetune, 0);
+    EXPECT_EQ(player->song.instruments[0].samples[0]->finetune, 0);
 }
 
 // A note beside a tone portamento is aimed at with the finetune of the note
@@ -369,13 +398,12 @@ TEST_F(Sequencer, SetFinetuneTunesOnlyTheNoteBesideIt) {
 TEST_F(Sequencer, TonePortamentoTargetTakesTheSoundingFinetune) {
     const uint8_t c4 = fixtures::kNoteC4, c5 = fixtures::kNoteC4 + 12;
     const int32_t semitoneDown = 64;
-    ASSERT_TRUE(
-        fixtures::Start(CellModule({{c4, 1, 0, 0x0E, 0x50}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0xF8, 0x0E, 0x5F}})));
+    ASSERT_TRUE(Start(CellModule({{c4, 1, 0, 0x0E, 0x50}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0xF8, 0x0E, 0x5F}})));
     const Channel& channel = AfterRowTick(1);
-    EXPECT_EQ(channel.portaTarget, 7680 - 64 * (c5 - 1) + semitoneDown);
+    EXPECT_EQ(channel.portamento.target, 7680 - 64 * (c5 - 1) + semitoneDown);
     EXPECT_EQ(channel.finetune, -128);
     AfterRowTick(2);
-    EXPECT_EQ(channel.portaTarget, 7680 - 64 * (kNoteE4 - 1) + semitoneDown);
+    EXPECT_EQ(channel.portamento.target, 7680 - 64 * (kNoteE4 - 1) + semitoneDown);
     EXPECT_EQ(channel.finetune, -128);
 }
 
@@ -385,16 +413,16 @@ TEST_F(Sequencer, TonePortamentoTargetTakesTheSoundingFinetune) {
 TEST_F(Sequencer, OnlyANoteBesideATonePortamentoSetsItsTarget) {
     const uint8_t c4 = fixtures::kNoteC4, c5 = fixtures::kNoteC4 + 12;
     const int32_t c5Period = 7680 - 64 * (c5 - 1);
-    ASSERT_TRUE(fixtures::Start(
-        CellModule({{c4, 1, 0, 0, 0}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0, 0, 0}, {0, 0, 0, 0x03, 0x00}})));
-    EXPECT_EQ(AfterRowTick(0).portaTarget, 0);
-    EXPECT_EQ(AfterRowTick(1).portaTarget, c5Period);
-    EXPECT_EQ(AfterRowTick(2).portaTarget, c5Period);
-    EXPECT_EQ(AfterRowTick(3).portaTarget, c5Period);
+    ASSERT_TRUE(
+        Start(CellModule({{c4, 1, 0, 0, 0}, {c5, 0, 0, 0x03, 0x08}, {kNoteE4, 0, 0, 0, 0}, {0, 0, 0, 0x03, 0x00}})));
+    EXPECT_EQ(AfterRowTick(0).portamento.target, 0);
+    EXPECT_EQ(AfterRowTick(1).portamento.target, c5Period);
+    EXPECT_EQ(AfterRowTick(2).portamento.target, c5Period);
+    EXPECT_EQ(AfterRowTick(3).portamento.target, c5Period);
 }
 
 TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
-    ASSERT_TRUE(fixtures::Start(
+    ASSERT_TRUE(Start(
         CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}}, true)));
     const Channel& channel = AfterRowTick(2);
     EXPECT_NE(channel.updateFlags & kUpdateTrigger, 0);
@@ -406,7 +434,7 @@ TEST_F(Sequencer, NoteWithoutInstrumentLeavesAReleasedNoteFading) {
 // the instrument number then reloads it: the note sounds on, released and
 // fading.
 TEST_F(Sequencer, KeyOffBesideAnInstrumentReleasesAndReloadsTheVolume) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 1, 0, 0, 0}})));
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 1, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.volume, 40);
     EXPECT_EQ(channel.runs.keyOff, 1);
@@ -416,25 +444,25 @@ TEST_F(Sequencer, KeyOffBesideAnInstrumentReleasesAndReloadsTheVolume) {
 // With a volume envelope the envelopes are not restarted and the fadeout runs
 // on: only the volume and panning come back.
 TEST_F(Sequencer, KeyOffBesideAnInstrumentKeepsTheEnvelopeAndFadeout) {
-    ASSERT_TRUE(fixtures::Start(CellModule(
+    ASSERT_TRUE(Start(CellModule(
         {{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 0, 0, 0, 0}, {fixtures::kKeyOff, 1, 0x15, 0, 0}},
         true)));
     const Channel& channel = AfterRowTick(2);
     EXPECT_EQ(channel.volume, 5);
     EXPECT_EQ(channel.panning, 100);
     EXPECT_EQ(channel.runs.keyOff, 1);
-    EXPECT_EQ(channel.runs.volEnvTick, 5) << "the envelope runs on";
+    EXPECT_EQ(channel.runs.volumeEnvelope.tick, 5) << "the envelope runs on";
     EXPECT_EQ(channel.fadeoutVolume, 65536 - 3 * 200);
 }
 
 TEST_F(Sequencer, KeyOffWithoutVolumeEnvelopeSilencesTheVolumeUntilOneIsSet) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0},
-                                            {fixtures::kKeyOff, 0, 0, 0, 0},
-                                            {0, 0, 0x30, 0, 0},
-                                            {fixtures::kKeyOff, 0, 0, xm::Effect::setVolume, 0x10}})));
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0},
+                                  {fixtures::kKeyOff, 0, 0, 0, 0},
+                                  {0, 0, 0x30, 0, 0},
+                                  {fixtures::kKeyOff, 0, 0, xm::Effect::setVolume, 0x10}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.volume, 0);
-    EXPECT_EQ(channel.envVolume, 64);
+    EXPECT_EQ(channel.volumeEnvelope.level, 64);
     AfterRowTick(2);
     EXPECT_EQ(channel.volume, 0x20);
     EXPECT_EQ(channel.runs.keyOff, 1);
@@ -445,7 +473,7 @@ TEST_F(Sequencer, KeyOffWithoutVolumeEnvelopeSilencesTheVolumeUntilOneIsSet) {
 class SequencerKeyOffNotes : public Sequencer, public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(SequencerKeyOffNotes, ReleaseTheNote) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {GetParam(), 0, 0, 0, 0}})));
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {GetParam(), 0, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.runs.keyOff, 1);
     EXPECT_EQ(channel.noteIndex, fixtures::kNoteC4 - 1);
@@ -465,13 +493,13 @@ class SequencerKeyOffEffect : public Sequencer, public ::testing::WithParamInter
 
 TEST_P(SequencerKeyOffEffect, ReleasesOnItsTick) {
     const KeyOffEffectCase c = GetParam();
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, c.cell})));
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, c.cell})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.noteIndex, fixtures::kNoteC4 - 1) << "the cell's note is not played";
     EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
     int released = channel.runs.keyOff ? 0 : -1;
     for (int tick = 1; tick < 2 && released < 0; ++tick) {
-        AdvanceTick();
+        Tick();
         if (channel.runs.keyOff) released = tick;
     }
     EXPECT_EQ(released, c.releaseTick);
@@ -487,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, SequencerKeyOffEffect,
 // An instrument number without a note resets the instrument playing and is
 // taken over by the next note.
 TEST_F(Sequencer, InstrumentAloneResetsTheInstrumentPlayingAndTheNextNoteTakesIt) {
-    ASSERT_TRUE(fixtures::Start(
+    ASSERT_TRUE(Start(
         CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {0, 2, 0, 0, 0}, {kNoteE4, 0, 0, 0, 0}, {0, 2, 0, 0, 0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.instrumentIndex, 0);
@@ -516,13 +544,13 @@ TEST_P(SequencerNoteDelay, StartsTheCellOnItsTick) {
     const NoteDelayCase c = GetParam();
     xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, c.cell}, true);
     module.speed = 4;
-    ASSERT_TRUE(fixtures::Start(module));
+    ASSERT_TRUE(Start(module));
     const Channel& channel = AfterRowTick(1);
     int started = -1;
     for (int tick = 0; tick < 4; ++tick) {
-        if (tick > 0) AdvanceTick();
+        if (tick > 0) Tick();
         if (channel.updateFlags & kUpdateTrigger) started = tick;
-        EXPECT_EQ(channel.runs.volEnvTick, started < 0 ? 5 + tick : tick - started + 1) << "tick " << tick;
+        EXPECT_EQ(channel.runs.volumeEnvelope.tick, started < 0 ? 5 + tick : tick - started + 1) << "tick " << tick;
     }
     EXPECT_EQ(started, c.startTick);
 }
@@ -533,8 +561,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, SequencerNoteDelay,
                                            NoteDelayCase{{kNoteE4, 1, 0, xm::Effect::extended, 0xD4}, -1}));
 
 TEST_F(Sequencer, NoteDelayZeroPlaysTheCellOnTheRowTick) {
-    ASSERT_TRUE(
-        fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {kNoteE4, 1, 0, xm::Effect::extended, 0xD0}})));
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {kNoteE4, 1, 0, xm::Effect::extended, 0xD0}})));
     const Channel& channel = AfterRowTick(1);
     EXPECT_NE(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.volume, 40);
@@ -543,32 +570,32 @@ TEST_F(Sequencer, NoteDelayZeroPlaysTheCellOnTheRowTick) {
 // Without an instrument number the volume stays; of the volume column only a
 // volume or a panning is set.
 TEST_F(Sequencer, DelayedNoteTakesOnlyAVolumeOrAPanningFromTheVolumeColumn) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0},
-                                            {kNoteE4, 0, 0x85, xm::Effect::extended, 0xD1},
-                                            {kNoteE4, 0, 0x30, xm::Effect::extended, 0xD1},
-                                            {kNoteE4, 0, 0xC4, xm::Effect::extended, 0xD1}})));
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0},
+                                  {kNoteE4, 0, 0x85, xm::Effect::extended, 0xD1},
+                                  {kNoteE4, 0, 0x30, xm::Effect::extended, 0xD1},
+                                  {kNoteE4, 0, 0xC4, xm::Effect::extended, 0xD1}})));
     const Channel& channel = AfterRowTick(1);
-    AdvanceTick();
+    Tick();
     EXPECT_EQ(channel.volume, 10);
     AfterRowTick(2);
-    AdvanceTick();
+    Tick();
     EXPECT_EQ(channel.volume, 0x20);
     AfterRowTick(3);
-    AdvanceTick();
+    Tick();
     EXPECT_EQ(channel.panning, 0x40);
 }
 
 // A delayed key-off releases and restarts the envelopes, which presses the
 // key again.
 TEST_F(Sequencer, DelayedKeyOffReloadsTheVolumeAndRestartsTheEnvelopes) {
-    ASSERT_TRUE(fixtures::Start(
+    ASSERT_TRUE(Start(
         CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {fixtures::kKeyOff, 0, 0, xm::Effect::extended, 0xD1}}, true)));
     const Channel& channel = AfterRowTick(1);
     EXPECT_EQ(channel.volume, 10);
-    AdvanceTick();
+    Tick();
     EXPECT_EQ(channel.volume, 40);
     EXPECT_EQ(channel.runs.keyOff, 0);
-    EXPECT_EQ(channel.runs.volEnvTick, 1);
+    EXPECT_EQ(channel.runs.volumeEnvelope.tick, 1);
     EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
 }
 
@@ -576,11 +603,11 @@ TEST_F(Sequencer, DelayedNotePlaysInEveryRepetitionOfAPatternDelay) {
     xmw::PatternDef pattern = fixtures::Pattern(2);
     pattern.at(0, 0, 2) = {fixtures::kNoteC4, 1, 0, xm::Effect::extended, 0xD1};
     pattern.at(0, 1, 2) = {0, 0, 0, xm::Effect::extended, 0xE2};
-    ASSERT_TRUE(fixtures::Start(fixtures::Module(2, {pattern}, 3)));
+    ASSERT_TRUE(Start(fixtures::Module(2, {pattern}, 3)));
     std::vector<int> starts;
     for (int tick = 0; tick < 9; ++tick) {
-        AdvanceTick();
-        if (song.channels[0].updateFlags & kUpdateTrigger) starts.push_back(tick);
+        Tick();
+        if (play().channels[0].updateFlags & kUpdateTrigger) starts.push_back(tick);
     }
     EXPECT_EQ(starts, (std::vector<int>{1, 4, 7}));
 }
@@ -591,7 +618,7 @@ TEST_P(SequencerTonePortaCell, KeepsTheOldSampleButTakesItsVolumeAndPanning) {
     xmw::Cell porta = GetParam();
     porta.note = kNoteE4;
     porta.instrument = 2;
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, porta})));
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, porta})));
     const Channel& channel = AfterRowTick(0);
     const Voice* voice = channel.voice;
     AfterRowTick(1);
@@ -601,7 +628,7 @@ TEST_P(SequencerTonePortaCell, KeepsTheOldSampleButTakesItsVolumeAndPanning) {
     EXPECT_EQ(channel.panning, 100);
     EXPECT_EQ(channel.notePeriod, 7680 - 64 * (kNoteE4 - 1));
     EXPECT_EQ(channel.period, 7680 - 64 * (fixtures::kNoteC4 - 1));
-    EXPECT_EQ(channel.portaTarget, channel.notePeriod);
+    EXPECT_EQ(channel.portamento.target, channel.notePeriod);
     EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
     EXPECT_EQ(channel.voice, voice);
 }
@@ -615,7 +642,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, SequencerTonePortaCell,
 TEST_F(Sequencer, InstrumentNumberAbove128ResetsButIsNotTaken) {
     xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::setVolume, 0x20}, {0, 130, 0, 0, 0}});
     module.instruments.resize(130);  // instruments 3 to 130 without samples
-    ASSERT_TRUE(fixtures::Start(module));
+    ASSERT_TRUE(Start(module));
     const Channel& channel = AfterRowTick(0);
     EXPECT_EQ(channel.volume, 0x20);
     AfterRowTick(1);
@@ -629,21 +656,22 @@ TEST_F(Sequencer, InstrumentNumberAbove128ResetsButIsNotTaken) {
 // itself never takes it up.
 TEST_F(Sequencer, TremoloOffsetStaysOverTheRowTickWhileTremoloGoesOn) {
     for (uint8_t nextEffect : {uint8_t{0}, uint8_t{xm::Effect::tremolo}}) {
-        ASSERT_TRUE(fixtures::Start(
-            CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::tremolo, 0x4F}, {0, 0, 0, nextEffect, 0x4F}})));
-        song.speed = 4;
+        ASSERT_TRUE(
+            Start(CellModule({{fixtures::kNoteC4, 1, 0, xm::Effect::tremolo, 0x4F}, {0, 0, 0, nextEffect, 0x4F}})));
+        play().speed = 4;
         const Channel& channel = AfterRowTick(0);
-        for (int tick = 1; tick < 4; ++tick) AdvanceTick();
-        const int32_t offset = channel.volumeOffset;
+        for (int tick = 1; tick < 4; ++tick) Tick();
+        const int32_t offset = channel.tremolo.volumeOffset;
         ASSERT_NE(offset, 0);
         AfterRowTick(1);
         EXPECT_EQ(channel.volume, 40) << int{nextEffect};
-        EXPECT_EQ(channel.volumeOffset, nextEffect == xm::Effect::tremolo ? offset : 0) << int{nextEffect};
+        EXPECT_EQ(channel.tremolo.volumeOffset, nextEffect == xm::Effect::tremolo ? offset : 0) << int{nextEffect};
     }
 }
 
 struct WaveControlCase {
-    uint8_t waveControl;
+    uint8_t vibratoControl;
+    uint8_t tremoloControl;
     bool keepsVibrato;
     bool keepsTremolo;
 };
@@ -651,22 +679,24 @@ struct WaveControlCase {
 class SequencerOscillatorReset : public Sequencer, public ::testing::WithParamInterface<WaveControlCase> {};
 
 TEST_P(SequencerOscillatorReset, InstrumentResetsPositionsUnlessControlBitsTwoOrThreeAreSet) {
-    ASSERT_TRUE(fixtures::Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 1, 0, 0, 0}})));
-    Channel& channel = song.channels[0];
+    ASSERT_TRUE(Start(CellModule({{fixtures::kNoteC4, 1, 0, 0, 0}, {0, 1, 0, 0, 0}})));
+    Channel& channel = play().channels[0];
     AfterRowTick(0);
-    channel.waveControl = GetParam().waveControl;
-    channel.vibPos = 20;
-    channel.tremPos = 30;
+    channel.vibrato.control = GetParam().vibratoControl;
+    channel.tremolo.control = GetParam().tremoloControl;
+    channel.vibrato.position = 20;
+    channel.tremolo.position = 30;
     AfterRowTick(1);
-    EXPECT_EQ(channel.vibPos, GetParam().keepsVibrato ? 20 : 0);
-    EXPECT_EQ(channel.tremPos, GetParam().keepsTremolo ? 30 : 0);
+    EXPECT_EQ(channel.vibrato.position, GetParam().keepsVibrato ? 20 : 0);
+    EXPECT_EQ(channel.tremolo.position, GetParam().keepsTremolo ? 30 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SequencerOscillatorReset,
-                         ::testing::Values(WaveControlCase{0x00, false, false}, WaveControlCase{0x33, false, false},
-                                           WaveControlCase{0x04, true, false}, WaveControlCase{0x08, true, false},
-                                           WaveControlCase{0x40, false, true}, WaveControlCase{0x80, false, true},
-                                           WaveControlCase{0xCC, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SequencerOscillatorReset,
+    ::testing::Values(WaveControlCase{0x0, 0x0, false, false}, WaveControlCase{0x3, 0x3, false, false},
+                      WaveControlCase{0x4, 0x0, true, false}, WaveControlCase{0x8, 0x0, true, false},
+                      WaveControlCase{0x0, 0x4, false, true}, WaveControlCase{0x0, 0x8, false, true},
+                      WaveControlCase{0xC, 0xC, true, true}));
 
 // ---- Lookups ------------------------------------------------------------------
 
@@ -674,10 +704,10 @@ TEST_F(Sequencer, LookupsThatNameNothingGiveTheEmptySample) {
     xmw::ModuleDef module = CellModule({});
     module.instruments[0].sampleMap[0] = 20;  // beyond the 16 slots
     module.instruments[0].sampleMap[1] = 1;   // a slot without a sample
-    ASSERT_TRUE(fixtures::Start(module));
+    ASSERT_TRUE(Start(module));
     Channel channel{};
-    const Instrument& first = ChannelInstrument(channel);
-    EXPECT_EQ(&first, &song.instruments[0]);
+    const Instrument& first = ChannelInstrument(player->song, channel);
+    EXPECT_EQ(&first, &player->song.instruments[0]);
     channel.noteIndex = 0;
     EXPECT_EQ(&ChannelSample(channel, first), &emptySample);
     channel.noteIndex = 1;
@@ -685,7 +715,7 @@ TEST_F(Sequencer, LookupsThatNameNothingGiveTheEmptySample) {
     channel.noteIndex = 2;
     EXPECT_EQ(&ChannelSample(channel, first), first.samples[0]);
     channel.instrumentIndex = 2;  // only two instruments
-    const Instrument& none = ChannelInstrument(channel);
+    const Instrument& none = ChannelInstrument(player->song, channel);
     EXPECT_EQ(none.volumeEnvelopeFlags, 0);
     EXPECT_EQ(&ChannelSample(channel, none), &emptySample);
 }
@@ -696,9 +726,9 @@ TEST_F(Sequencer, ModuleWithoutInstrumentsPlaysSilently) {
     pattern.at(1, 0, 1) = {fixtures::kNoteC4, 0, 0, xm::Effect::volumeSlide, 0x0F};
     xmw::ModuleDef module = fixtures::Module(1, {pattern}, 2);
     module.instruments.clear();
-    ASSERT_TRUE(fixtures::Start(module));
-    EXPECT_EQ(fixtures::RowTicks(8).size(), 4u);
-    EXPECT_EQ(song.channels[0].voice->volume, 0u);
+    ASSERT_TRUE(Start(module));
+    EXPECT_EQ(RowTicks(8).size(), 4u);
+    EXPECT_EQ(play().channels[0].voice->volume, 0u);
 }
 
 }  // namespace

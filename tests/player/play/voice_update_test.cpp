@@ -6,9 +6,8 @@
 
 #include "play/envelope.h"
 #include "play/note_period.h"
-#include "play/player_state.h"
 #include "play/voice_update.h"
-#include "output/player_reset.h"
+#include "play_fixtures.h"
 
 using namespace modplayer;
 
@@ -16,89 +15,6 @@ namespace {
 
 constexpr uint32_t kStep8363 = 748308572;  // floor(8363 x 2^32 / 48000)
 constexpr uint32_t kStep40 = 3579139;      // floor(40 x 2^32 / 48000)
-
-// Runs each test on a song of two channels whose records live in the test,
-// and resets the player's state before and after.
-class VoiceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        modplayer::ResetPlayer();
-        song.flags = xm::kLinearFrequencies;
-        song.globalVolume = 64;
-        song.channelCount = 2;
-        song.voices = voices;
-        channel.voice = &voices[0];
-        channel.volume = 64;
-        channel.panning = 128;
-        channel.envVolume = 64;
-        channel.envPanning = 32;
-        channel.fadeoutVolume = 65536;
-        channel.period = 4608;
-        sample.volume = 64;
-    }
-    void TearDown() override { modplayer::ResetPlayer(); }
-
-    void Update(uint8_t flags) {
-        channel.updateFlags = flags;
-        channel.periodOffset = 0;
-        UpdateVoice(channel, sample, instrument);
-    }
-
-    Voice voices[4]{};
-    Channel channel{};
-    Instrument instrument{};
-    Sample sample{};
-};
-
-// --- Periods ---
-
-struct PeriodCase {
-    bool linear;
-    int32_t realNote;
-    int8_t finetune;
-    int32_t period;
-};
-
-void PrintTo(const PeriodCase& c, std::ostream* os) {
-    *os << (c.linear ? "linear" : "amiga") << " note " << c.realNote << " finetune " << int{c.finetune};
-}
-
-class NotePeriodTest : public VoiceTest, public ::testing::WithParamInterface<PeriodCase> {};
-
-TEST_P(NotePeriodTest, MatchesTheTables) {
-    const PeriodCase& c = GetParam();
-    song.flags = c.linear ? xm::kLinearFrequencies : 0;
-    sample.finetune = c.finetune;
-    EXPECT_EQ(NotePeriod(c.realNote, sample), c.period);
-    if (!c.linear) {
-        EXPECT_EQ(AmigaPeriod(c.realNote, sample), c.period);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Periods, NotePeriodTest,
-                         ::testing::Values(
-                             // Linear: 64 units a semitone; finetune in sixteenths of a semitone, rounded down.
-                             PeriodCase{true, 0, 0, 7680}, PeriodCase{true, 48, 0, 4608}, PeriodCase{true, 95, 0, 1600},
-                             PeriodCase{true, -10, 0, 8320}, PeriodCase{true, 48, -3, 4612},
-                             PeriodCase{true, 48, 3, 4608}, PeriodCase{true, 48, 127, 4548},
-                             PeriodCase{true, 48, -128, 4672},
-                             // Amiga, without finetune: the single-precision twelfth shows at note 2.
-                             PeriodCase{false, 0, 0, 27392}, PeriodCase{false, 2, 0, 24404},
-                             PeriodCase{false, 12, 0, 13696}, PeriodCase{false, 48, 0, 1712},
-                             PeriodCase{false, 95, 0, 113}, PeriodCase{false, 96, 0, 107}, PeriodCase{false, 270, 0, 0},
-                             // Amiga finetune, rounded down to sixteenths: 127 is 120/128 of the way up,
-                             // -1 is 8/128 of the way down, -128 exactly one note down.
-                             PeriodCase{false, 0, 127, 25952}, PeriodCase{false, 0, -128, 29021},
-                             PeriodCase{false, 48, 127, 1622}, PeriodCase{false, 48, -128, 1814},
-                             PeriodCase{false, 48, 64, 1664}, PeriodCase{false, 48, -1, 1718},
-                             PeriodCase{false, 95, 127, 108}, PeriodCase{false, -128, -128, 47173314}));
-
-TEST_F(VoiceTest, FarNotesGiveBoundedPeriods) {
-    song.flags = 0;
-    sample.finetune = -128;
-    EXPECT_GT(AmigaPeriod(-100000, sample), 0);
-    EXPECT_EQ(AmigaPeriod(100000, sample), 0);
-}
 
 // --- Pitch ---
 
@@ -122,7 +38,7 @@ TEST_P(PitchTest, StepFollowsThePeriod) {
     channel.period = c.period;
     channel.updateFlags = kUpdatePeriod;
     channel.periodOffset = c.periodOffset;
-    UpdateVoice(channel, sample, instrument);
+    UpdateVoice(play, channel, sample, instrument);
     EXPECT_EQ(voices[0].stepWhole, c.stepWhole);
     EXPECT_EQ(voices[0].stepFraction, c.stepFraction);
 }
@@ -141,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PitchCase{true, INT32_MIN, 0, 0, kStep40}, PitchCase{true, INT32_MAX, 0, 0, 0}));
 
 TEST_F(VoiceTest, LinearNote48PlaysAt8363Hz) {
-    channel.period = NotePeriod(48, sample);
+    channel.period = NotePeriod(song, 48, sample.finetune);
     EXPECT_EQ(channel.period, 4608);
     Update(kUpdatePeriod);
     EXPECT_EQ(voices[0].stepWhole, 0u);
@@ -165,7 +81,7 @@ TEST_P(AutoVibratoWaveTest, OffsetIsTheWaveform) {
     const WaveCase& c = GetParam();
     instrument.vibratoType = c.type;
     instrument.vibratoDepth = 64;
-    channel.runs.autoVibPos = c.phase;
+    channel.runs.autoVibratoPosition = c.phase;
     Update(0);
     EXPECT_EQ(channel.periodOffset, -c.offset);
 }
@@ -188,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Waveforms, AutoVibratoWaveTest,
 
 TEST_F(VoiceTest, AutoVibratoDepthScalesTheSine) {
     instrument.vibratoDepth = 8;
-    channel.runs.autoVibPos = 64;
+    channel.runs.autoVibratoPosition = 64;
     Update(0);
     EXPECT_EQ(channel.periodOffset, -8);
-    channel.runs.autoVibPos = 192;
+    channel.runs.autoVibratoPosition = 192;
     Update(0);
     EXPECT_EQ(channel.periodOffset, 8);
 }
@@ -201,7 +117,7 @@ TEST_F(VoiceTest, AutoVibratoAddsToTheEffectOffsetAndRaisesLinearPitch) {
     instrument.vibratoDepth = 64;  // 64 units off the period: one semitone up
     channel.updateFlags = 0;
     channel.periodOffset = -704;
-    UpdateVoice(channel, sample, instrument);
+    UpdateVoice(play, channel, sample, instrument);
     EXPECT_EQ(channel.periodOffset, -768);
     EXPECT_EQ(channel.updateFlags, kUpdatePeriod);
     EXPECT_EQ(voices[0].stepFraction, 1496617145u);  // 16726 Hz
@@ -213,22 +129,22 @@ TEST_F(VoiceTest, AutoVibratoAddsToTheEffectOffsetAndRaisesLinearPitch) {
 TEST_F(VoiceTest, AutoVibratoSweepFadesIn) {
     instrument.vibratoSweep = 4;
     instrument.vibratoDepth = 8;
-    channel.runs.autoVibPos = 64;
+    channel.runs.autoVibratoPosition = 64;
     std::vector<int32_t> offsets;
     for (int tick = 0; tick < 7; ++tick) {
         Update(0);
         offsets.push_back(channel.periodOffset);
     }
     EXPECT_EQ(offsets, (std::vector<int32_t>{-2, -4, -6, -8, -8, -8, -8}));
-    EXPECT_EQ(channel.runs.autoVibAmplitude, 8 << 8);
+    EXPECT_EQ(channel.runs.autoVibratoAmplitude, 8 << 8);
 }
 
 TEST_F(VoiceTest, AutoVibratoPhaseAdvancesByTheRateModulo256) {
     instrument.vibratoRate = 10;
-    channel.runs.autoVibPos = 250;
+    channel.runs.autoVibratoPosition = 250;
     Update(0);
-    EXPECT_EQ(channel.runs.autoVibPos, 4);
-    EXPECT_EQ(channel.runs.autoVibAmplitude, 0);  // depth 0
+    EXPECT_EQ(channel.runs.autoVibratoPosition, 4);
+    EXPECT_EQ(channel.runs.autoVibratoAmplitude, 0);  // depth 0
 }
 
 // The phase moves on before the wave is read, and the wave raises the pitch
@@ -240,137 +156,13 @@ TEST_F(VoiceTest, AutoVibratoReadsTheAdvancedPhaseAndRaisesThePitchInBothModes) 
     instrument.vibratoRate = 10;
     for (uint16_t flags : {uint16_t{xm::kLinearFrequencies}, uint16_t{0}}) {
         song.flags = flags;
-        channel.runs.autoVibPos = 120;  // square: +64 up to phase 127
+        channel.runs.autoVibratoPosition = 120;  // square: +64 up to phase 127
         Update(0);
         EXPECT_EQ(channel.periodOffset, 64) << "flags " << flags;  // phase 130
-        channel.runs.autoVibPos = 110;
+        channel.runs.autoVibratoPosition = 110;
         Update(0);
         EXPECT_EQ(channel.periodOffset, -64) << "flags " << flags;  // phase 120
     }
-}
-
-// --- Envelopes ---
-
-struct EnvelopeRun {
-    std::vector<EnvelopePoint> points;
-    uint8_t flags;
-    uint8_t sustain;
-    uint8_t loopStart;
-    uint8_t loopEnd;
-};
-
-void SetVolumeEnvelope(Instrument& instrument, const EnvelopeRun& run) {
-    for (size_t i = 0; i < run.points.size() && i < 12; ++i) instrument.volumeEnvelope[i] = run.points[i];
-    instrument.volumePointCount = static_cast<uint8_t>(run.points.size());
-    instrument.volumeEnvelopeFlags = run.flags;
-    instrument.volumeSustainPoint = run.sustain;
-    instrument.volumeLoopStart = run.loopStart;
-    instrument.volumeLoopEnd = run.loopEnd;
-}
-
-std::vector<int32_t> RunVolumeEnvelope(Channel& channel, const Instrument& instrument, int ticks) {
-    std::vector<int32_t> levels;
-    for (int tick = 0; tick < ticks; ++tick) {
-        EnvelopeStep(channel, instrument, EnvelopeKind::volume);
-        levels.push_back(channel.envVolume);
-    }
-    return levels;
-}
-
-TEST_F(VoiceTest, EnvelopeFallsAlongItsSegmentAndStopsAtTheLastPoint) {
-    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn, 0, 0, 0});
-    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 13),
-              (std::vector<int32_t>{64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0, 0, 0}));
-    EXPECT_TRUE(channel.runs.volEnvDone);
-    EXPECT_EQ(channel.runs.volEnvTick, 10);  // the tick counter stops with it
-}
-
-TEST_F(VoiceTest, EnvelopeSetsItsFlagEvenWhenDone) {
-    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn, 0, 0, 0});
-    channel.runs.volEnvDone = 1;
-    channel.envVolume = 17;
-    channel.updateFlags = 0;
-    EnvelopeStep(channel, instrument, EnvelopeKind::volume);
-    EXPECT_EQ(channel.envVolume, 17);
-    EXPECT_EQ(channel.updateFlags, kUpdateVolume);
-    EnvelopeStep(channel, instrument, EnvelopeKind::panning);
-    EXPECT_EQ(channel.updateFlags, kUpdateVolume | kUpdatePanning);
-}
-
-TEST_F(VoiceTest, EnvelopeHoldsAtSustainUntilKeyOff) {
-    SetVolumeEnvelope(instrument, {{{0, 64}, {10, 0}}, xm::envelopeOn | xm::envelopeSustain, 0, 0, 0});
-    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 5), (std::vector<int32_t>{64, 64, 64, 64, 64}));
-    EXPECT_EQ(channel.runs.volEnvTick, 0);
-    channel.runs.keyOff = 1;
-    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 4), (std::vector<int32_t>{64, 57, 51, 44}));
-}
-
-TEST_F(VoiceTest, EnvelopeLoopsBetweenItsLoopPoints) {
-    SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}, {8, 0}}, xm::envelopeOn | xm::envelopeLoop, 0, 1, 2});
-    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 14),
-              (std::vector<int32_t>{0, 16, 32, 48, 64, 48, 32, 16, 64, 48, 32, 16, 64, 48}));
-    EXPECT_FALSE(channel.runs.volEnvDone);
-}
-
-TEST_F(VoiceTest, EnvelopeLoopStillAppliesAfterLeavingSustain) {
-    SetVolumeEnvelope(
-        instrument,
-        {{{0, 0}, {2, 32}, {4, 64}, {6, 0}}, xm::envelopeOn | xm::envelopeSustain | xm::envelopeLoop, 1, 2, 3});
-    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 5), (std::vector<int32_t>{0, 16, 32, 32, 32}));
-    channel.runs.keyOff = 1;
-    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 7), (std::vector<int32_t>{32, 48, 64, 32, 64, 32, 64}));
-}
-
-TEST_F(VoiceTest, EnvelopeBeforeItsFirstPointKeepsThePreviousValue) {
-    SetVolumeEnvelope(instrument, {{{3, 40}, {5, 0}}, xm::envelopeOn, 0, 0, 0});
-    channel.volEnvValue = 20 << 16;
-    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 6), (std::vector<int32_t>{20, 20, 20, 40, 20, 0}));
-}
-
-TEST_F(VoiceTest, PanningEnvelopeMovesItsOwnState) {
-    instrument.panningEnvelope[0] = {0, 0};
-    instrument.panningEnvelope[1] = {4, 64};
-    instrument.panningPointCount = 2;
-    instrument.panningEnvelopeFlags = xm::envelopeOn;
-    std::vector<int32_t> levels;
-    for (int tick = 0; tick < 5; ++tick) {
-        EnvelopeStep(channel, instrument, EnvelopeKind::panning);
-        levels.push_back(channel.envPanning);
-    }
-    EXPECT_EQ(levels, (std::vector<int32_t>{0, 16, 32, 48, 64}));
-    EXPECT_TRUE(channel.runs.panEnvDone);
-    EXPECT_EQ(channel.envVolume, 64);
-    EXPECT_EQ(channel.runs.volEnvTick, 0);
-}
-
-// A count beyond the twelve stored points ends the envelope at the twelfth;
-// sustain and loop indexes that name no point are ignored.
-TEST_F(VoiceTest, EnvelopeNeverLeavesTheStoredPoints) {
-    for (uint16_t i = 0; i < 12; ++i) instrument.volumeEnvelope[i] = {i, static_cast<uint16_t>(i * 5)};
-    instrument.volumePointCount = 200;
-    instrument.volumeEnvelopeFlags = xm::envelopeOn | xm::envelopeSustain | xm::envelopeLoop;
-    instrument.volumeSustainPoint = 12;
-    instrument.volumeLoopStart = 3;
-    instrument.volumeLoopEnd = 40;
-    const std::vector<int32_t> levels = RunVolumeEnvelope(channel, instrument, 20);
-    EXPECT_EQ(levels[11], 55);
-    EXPECT_EQ(levels.back(), 55);
-    EXPECT_TRUE(channel.runs.volEnvDone);
-}
-
-TEST_F(VoiceTest, EnvelopeWithALoopStartBeyondTheCountDoesNotLoop) {
-    SetVolumeEnvelope(instrument, {{{0, 0}, {4, 64}}, xm::envelopeOn | xm::envelopeLoop, 0, 30, 1});
-    EXPECT_EQ(RunVolumeEnvelope(channel, instrument, 6), (std::vector<int32_t>{0, 16, 32, 48, 64, 64}));
-    EXPECT_TRUE(channel.runs.volEnvDone);
-}
-
-TEST_F(VoiceTest, EnvelopeWithWildLevelsAndFallingTimesStaysDefined) {
-    SetVolumeEnvelope(instrument, {{{5, 65535}, {2, 0}, {1, 65535}}, xm::envelopeOn, 0, 0, 0});
-    channel.runs.volEnvTick = 5;
-    RunVolumeEnvelope(channel, instrument, 3000);
-    channel.updateFlags = kUpdateVolume;
-    UpdateVoice(channel, sample, instrument);
-    EXPECT_LE(voices[0].volume, 127u);
 }
 
 // A start at or past the sample's end leaves the voice silent.
@@ -410,12 +202,12 @@ TEST_P(MixTest, TargetsFollowVolumeAndPanning) {
     instrument.volumeEnvelopeFlags = xm::envelopeOn;
     instrument.panningEnvelopeFlags = xm::envelopeOn;
     channel.volume = c.volume;
-    channel.volumeOffset = c.volumeOffset;
-    song.globalVolume = c.globalVolume;
-    channel.envVolume = c.envVolume;
+    channel.tremolo.volumeOffset = c.volumeOffset;
+    play.globalVolume = c.globalVolume;
+    channel.volumeEnvelope.level = c.envVolume;
     channel.fadeoutVolume = c.fadeoutVolume;
     channel.panning = c.panning;
-    channel.envPanning = c.envPanning;
+    channel.panningEnvelope.level = c.envPanning;
     Update(kUpdateVolume | kUpdatePanning);
     EXPECT_EQ(voices[0].volume, c.voiceVolume);
     EXPECT_EQ(voices[0].panning, c.voicePanning);
@@ -449,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
 // An instrument without envelopes plays at full envelope volume and centred,
 // whatever envelope values the channel's last instrument left.
 TEST_F(VoiceTest, EnvelopeValuesCountOnlyForTheEnvelopesThatAreOn) {
-    channel.envVolume = 16;
-    channel.envPanning = 64;
+    channel.volumeEnvelope.level = 16;
+    channel.panningEnvelope.level = 64;
     Update(kUpdateVolume | kUpdatePanning);
     EXPECT_EQ(voices[0].volume, 127u);
     EXPECT_EQ(voices[0].panning, 128u);
@@ -565,7 +357,7 @@ TEST_F(VoiceTest, SecondChannelAlternatesBetweenItsOwnPair) {
 
 TEST_F(VoiceTest, NoteStartWithTheEmptySampleStillTakesTheVoice) {
     channel.updateFlags = kUpdateTrigger;
-    UpdateVoice(channel, emptySample, instrument);
+    UpdateVoice(play, channel, emptySample, instrument);
     EXPECT_EQ(voices[0].sample, &emptySample);
     Update(kUpdateTrigger);
     EXPECT_EQ(channel.voice, &voices[1]);
