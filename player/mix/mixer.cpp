@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "mix/cubic_weights.h"
 #include "mix/mixer_avx2.h"
 #include "mix/vector_loops.h"
 #include "song/song.h"
@@ -108,8 +109,6 @@ void AdvanceRamp(Voice& voice, uint32_t frames, uint16_t rampFrames) {
 // The interpolations, each giving the value at the 32.32 play position
 // `position` of the sample's frames, in 1/64 sample values.
 
-int64_t NearestAt(const int16_t* data, uint64_t position) { return 64 * int64_t{data[position >> kFractionBits]}; }
-
 // Between the frame at or before the position and the next; the fraction
 // keeps 31 bits so the product fits comfortably.
 struct Linear {
@@ -121,32 +120,24 @@ struct Linear {
     }
 };
 
-// A Catmull-Rom spline through the frames before and after the position,
-// with 16 bits of the fraction. The first frame stands in for the one before
-// it, which the sample does not have; the frame two on is always there (the
-// loader's spare values).
-int64_t CubicAt(const int16_t* data, uint64_t position) {
-    const uint64_t index = position >> kFractionBits;
-    const int16_t* frame = data + index;
-    const int64_t p0 = frame[index == 0 ? 0 : -1];
-    const int64_t p1 = frame[0];
-    const int64_t p2 = frame[1];
-    const int64_t p3 = frame[2];
-    const int64_t t = static_cast<uint32_t>(position) >> 16;
-    const int64_t a = 3 * (p1 - p2) + p3 - p0;
-    const int64_t b = 2 * p0 - 5 * p1 + 4 * p2 - p3;
-    const int64_t c = p2 - p0;
-    // 64 x (p1 + (c t + b t^2 + a t^3) / 2), t in 1/65536
-    return 64 * p1 + ((((((a * t) >> 16) + b) * t >> 16) + c) * t >> 11);
-}
+// Each frame held until the next, in 1/64 sample values as the others give.
+struct Nearest {
+    int64_t At(const int16_t* data, uint64_t position) const { return 64 * int64_t{data[position >> kFractionBits]}; }
+};
 
-// The interpolations other than linear share their loop and choose frame by
-// frame, which costs little beside the cubic's arithmetic and keeps the
-// player small.
-struct NearestOrCubic {
-    bool cubic;
+// A Catmull-Rom spline through the frames before and after the position:
+// four frames weighed by the spline's weights at 12 bits of the fraction
+// (mix/cubic_weights.h), the sum in 32 bits. The first frame stands in for
+// the one before it, which the sample does not have; the frame two on is
+// always there (the loader's spare values).
+struct Cubic {
     int64_t At(const int16_t* data, uint64_t position) const {
-        return cubic ? CubicAt(data, position) : NearestAt(data, position);
+        const uint64_t index = position >> kFractionBits;
+        const int16_t* frame = data + index;
+        const CubicWeights w = CubicWeightsAt(static_cast<uint32_t>(position));
+        const int32_t sum = frame[index == 0 ? 0 : -1] * w.before + frame[0] * w.at + frame[1] * w.after +
+                            frame[2] * w.twoAfter;
+        return sum >> 8;
     }
 };
 
@@ -227,6 +218,21 @@ uint64_t MixLinear(Voice& voice, const Walk& walk, bool vectorLoops) {
     return MixRamping(walk, voice, Linear{}, vectorLoops);
 }
 
+// The spline's steady levels have an AVX2 loop; what it leaves, and every
+// ramp, take the ramping loop, whose steps of 0 mix steady levels exactly as
+// the AVX2 loop does.
+uint64_t MixCubic(Voice& voice, Walk walk, bool vectorLoops) {
+    const bool ramping = voice.rampStepLeft != 0 || voice.rampStepRight != 0;
+    if (vectorLoops && !ramping && WholeLevel(voice.levelLeft) && WholeLevel(voice.levelRight)) {
+        const uint32_t done = MixWholeLevelsCubicAvx2({walk.data, walk.out, walk.frames, walk.position, walk.advance},
+                                                      voice.levelLeft / kLevelScale, voice.levelRight / kLevelScale);
+        walk.position += done * walk.advance;
+        walk.out += 2 * done;
+        walk.frames -= done;
+    }
+    return MixRamping(walk, voice, Cubic{}, false);
+}
+
 // Adds `frames` frames of the voice to `out`, none of them at or past a
 // boundary or a ramp end, and returns the play position after them. The
 // position is kept unsigned so that stepping below frame 0 at the last frame
@@ -238,11 +244,11 @@ uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frame
     // A voice held at level 0 adds exactly nothing: only its position moves.
     const bool ramping = voice.rampStepLeft != 0 || voice.rampStepRight != 0;
     if (!ramping && voice.levelLeft == 0 && voice.levelRight == 0) return walk.position + uint64_t{frames} * advance;
-    // The ramping loop mixes steady levels as well, to the same result; only
-    // the linear interpolation, the one played most, has a loop of its own
-    // for them.
-    if (settings.interpolation == Interpolation::linear) return MixLinear(voice, walk, settings.vectorLoops);
-    return MixRamping(walk, voice, NearestOrCubic{settings.interpolation == Interpolation::cubic}, false);
+    switch (settings.interpolation) {
+        case Interpolation::nearest: return MixRamping(walk, voice, Nearest{}, false);
+        case Interpolation::cubic: return MixCubic(voice, walk, settings.vectorLoops);
+        default: return MixLinear(voice, walk, settings.vectorLoops);
+    }
 }
 
 int64_t FloorMod(int64_t value, int64_t modulus) {

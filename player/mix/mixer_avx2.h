@@ -1,5 +1,5 @@
 // The mixer's two loops over frames that matter for speed, four frames at a
-// time with AVX2, for linear interpolation. Each mixes a multiple of four
+// time with AVX2, for linear interpolation, and the steady one for cubic. Each mixes a multiple of four
 // frames, the most that fit in the walk, exactly as the plain loops do, and
 // returns how many (0 where they are not built). Call them only where the
 // processor has AVX2 (mix/vector_loops.h).
@@ -33,5 +33,9 @@ struct RampingLevels {
 uint32_t MixWholeLevelsAvx2(const MixWalk& walk, int32_t leftFactor, int32_t rightFactor);
 
 uint32_t MixRampingAvx2(const MixWalk& walk, const RampingLevels& levels);
+
+// The steady loop for the spline (mix/cubic_weights.h). It leaves a walk
+// that reaches the first frame of the sample to the plain loops.
+uint32_t MixWholeLevelsCubicAvx2(const MixWalk& walk, int32_t leftFactor, int32_t rightFactor);
 
 }  // namespace modplayer

@@ -36,8 +36,9 @@ std::string ModuleName(const testing::TestParamInfo<fs::path>& info) {
 
 // Blocks, levels and positions of the first 20 seconds at a volume that
 // scales the output (5 steps below unity), where the conversion rounds most.
-std::vector<int16_t> Render(const std::vector<uint8_t>& bytes, bool vectorLoops) {
-    fixtures::PlayerPtr player = fixtures::NewPlayer();
+std::vector<int16_t> Render(const std::vector<uint8_t>& bytes, bool vectorLoops, int interpolation) {
+    const ModSettings settings = fixtures::SettingsWith([&](ModSettings& s) { s.interpolation = interpolation; });
+    fixtures::PlayerPtr player = fixtures::NewPlayer(&settings);
     std::vector<int16_t> rendered;
     if (ModPlayerLoad(player.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), mfMemory) != MOD_OK)
         return rendered;
@@ -59,9 +60,12 @@ class VectorLoops : public testing::TestWithParam<fs::path> {};
 TEST_P(VectorLoops, RenderTheSameAsThePlainLoops) {
     std::ifstream in(GetParam(), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::vector<int16_t> plain = Render(bytes, false);
-    ASSERT_FALSE(plain.empty()) << "the module does not load";
-    EXPECT_TRUE(Render(bytes, true) == plain);
+    // Linear and the spline have loops of their own.
+    for (int interpolation : {MOD_INTERP_LINEAR, MOD_INTERP_CUBIC}) {
+        const std::vector<int16_t> plain = Render(bytes, false, interpolation);
+        ASSERT_FALSE(plain.empty()) << "the module does not load";
+        EXPECT_TRUE(Render(bytes, true, interpolation) == plain) << "interpolation " << interpolation;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, VectorLoops, testing::ValuesIn(ModulesToRender()), ModuleName);
