@@ -34,10 +34,7 @@ struct Repairs {
     Repair kept[kKeptRepairs];
 };
 
-inline void NoteRepair(Repairs& repairs, RepairKind kind, uint32_t number, uint32_t amount, uint32_t sample = 0) {
-    if (repairs.count < kKeptRepairs)
-        repairs.kept[repairs.count] = {kind, static_cast<uint8_t>(sample), static_cast<uint16_t>(number), amount};
-    ++repairs.count;
-}
+// Notes one repair: `number` is the pattern's or the instrument's, from 0.
+void NoteRepair(Repairs& repairs, RepairKind kind, uint32_t number, uint32_t amount, uint32_t sample = 0);
 
 }  // namespace modplayer
