@@ -35,6 +35,18 @@ void PrintInstruments(ModPlayer* player, uint32_t instruments) {
     if (empty > 0) std::printf("empty instrument slots: %u\n", empty);
 }
 
+// A damaged module loads mended; each repair is named so the user knows.
+void PrintRepairs(ModPlayer* player) {
+    const int count = ModPlayerRepairCount(player);
+    int worded = 0;
+    for (; worded < count; ++worded) {
+        const char* text = ModPlayerRepairText(player, worded);
+        if (text == nullptr) break;
+        std::printf("repaired: %s\n", text);
+    }
+    if (worded < count) std::printf("repaired: %d more\n", count - worded);
+}
+
 int PrintInfo(const Options& options, const std::string& path) {
     int error = MOD_OK;
     const Player player = LoadPlayer(SettingsOf(options, 0), path, error);
@@ -62,6 +74,7 @@ int PrintInfo(const Options& options, const std::string& path) {
         std::printf("duration: none, the song does not end\n");
         std::printf("loops forever: yes, a pattern loop repeats for ever\n");
     }
+    PrintRepairs(player.get());
     PrintInstruments(player.get(), info.instruments);
     return kExitOk;
 }

@@ -78,9 +78,9 @@ enum {
     MOD_ERR_CANNOT_OPEN = 1,        /* the file or resource does not exist, or no memory was given */
     MOD_ERR_NOT_XM_MODULE = 2,      /* the header's counts are impossible for an XM module */
     MOD_ERR_TRUNCATED_HEADER = 3,   /* the file ends inside the module header */
-    MOD_ERR_BAD_PATTERN = 4,        /* a pattern with data claims 0 rows or more than 256 */
-    MOD_ERR_BAD_INSTRUMENT = 5,     /* more than 16 samples, or sample headers over 40 bytes */
-    MOD_ERR_SAMPLE_TOO_LONG = 6,    /* a sample of 4194304 frames or more */
+    MOD_ERR_BAD_PATTERN = 4,        /* no longer returned: such patterns load repaired */
+    MOD_ERR_BAD_INSTRUMENT = 5,     /* no longer returned: such instruments load repaired */
+    MOD_ERR_SAMPLE_TOO_LONG = 6,    /* no longer returned: such samples load cut */
     MOD_ERR_OVER_MEMORY_BUDGET = 7, /* the song needs more memory than a player allows (256 MiB) */
     MOD_ERR_NO_SONG = 8,            /* nothing is loaded */
     MOD_ERR_INVALID_ARGUMENT = 9,   /* a null player or output, or a value out of range */
@@ -130,6 +130,19 @@ MODPLAYER_API void ModPlayerDestroy(ModPlayer* player);
  * MOD_ERR_INVALID_ARGUMENT, MOD_ERR_BUSY); the player then holds no song.
  * The thread that uses the player. */
 MODPLAYER_API int ModPlayerLoad(ModPlayer* player, const void* source, uint32_t length, uint32_t flags);
+
+/* A damaged module still loads (MOD_OK) where a player can play it: a field
+ * out of range is mended as the player libopenmpt mends it (a pattern's
+ * cells are read only from its own packed bytes, a row count of 0 plays 64
+ * rows, a loop is clamped into its sample, ...). ModPlayerRepairCount gives
+ * how many repairs the load of the player's song made (0 for an intact
+ * module, and without a song); ModPlayerRepairText words repair `index`
+ * (from 0), as "pattern 3: 2 cells past its data, cut", for the first 32 of
+ * them, and gives null beyond those. Patterns are numbered from 0,
+ * instruments and samples from 1. The text is valid until the next load.
+ * The thread that uses the player. */
+MODPLAYER_API int ModPlayerRepairCount(ModPlayer* player);
+MODPLAYER_API const char* ModPlayerRepairText(ModPlayer* player, int index);
 
 /* --- Pulling frames ------------------------------------------------------ */
 

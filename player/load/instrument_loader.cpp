@@ -2,7 +2,9 @@
 // Instrument record, then made safe for the envelope code.
 #include "load/instrument_loader.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "load/loader_steps.h"
 #include "load/sample_loader.h"
@@ -11,13 +13,14 @@ namespace modplayer {
 
 namespace {
 
-// Up to and including the sample header size, read even for an instrument
-// without samples, whose header may end before that field.
-constexpr int32_t kInstrumentHeadBytes = 33;
+// Up to and including the sample header size: what an instrument without
+// samples needs.
+constexpr uint32_t kInstrumentHeadBytes = 33;
 // From the sample map to the fadeout.
-constexpr int32_t kInstrumentBodyBytes = 208;
-constexpr uint32_t kMaxSamples = 16;
-constexpr uint32_t kMaxSampleHeaderBytes = 40;
+constexpr uint32_t kInstrumentBodyBytes = 208;
+// What a header size of 0 stands for: the size the format's own tracker
+// writes.
+constexpr uint32_t kUsualHeaderBytes = 263;
 constexpr uint8_t kMaxEnvelopePoints = 12;
 
 static_assert(sizeof(Instrument) - offsetof(Instrument, sampleMap) == kInstrumentBodyBytes);
@@ -42,32 +45,38 @@ void TidyInstrument(Instrument& instrument) {
                   instrument.panningLoopStart, instrument.panningLoopEnd);
 }
 
-// The header size decides where the sample headers start; a header shorter
-// than what was read moves the position back.
-LoadFailure ReadInstrument(Source& source, const Song& song, Instrument& instrument) {
+// The header size says where the sample headers start, and the header
+// holds only the fields it has room for: those past it stay zero, and a size
+// of 0 stands for the usual one (as libopenmpt reads them). An instrument
+// with samples whose header is too short for its fields is a repair.
+LoadFailure ReadInstrument(Source& source, const Song& song, uint32_t number, Repairs& repairs) {
+    Instrument& instrument = song.instruments[number];
+    const uint32_t start = source.position;
     uint8_t head[kInstrumentHeadBytes] = {};
     ReadSource(source, head, kInstrumentHeadBytes);
+    const uint32_t storedSize = ReadLe32(head);
+    const uint32_t headerSize = storedSize == 0 ? kUsualHeaderBytes : storedSize;
+    if (headerSize < kInstrumentHeadBytes) std::memset(head + headerSize, 0, kInstrumentHeadBytes - headerSize);
     CopyName(instrument.name, head + 4, kNameBytes);
-    uint32_t headerSize = ReadLe32(head);
-    uint32_t sampleCount = head[27];
-    uint32_t sampleHeaderSize = ReadLe32(head + 29);
-    uint32_t bytesRead = kInstrumentHeadBytes;
+    const uint32_t sampleCount = head[27];
     if (sampleCount != 0) {
-        if (sampleCount > kMaxSamples || sampleHeaderSize > kMaxSampleHeaderBytes) return LoadFailure::badInstrument;
-        ReadSource(source, instrument.sampleMap, kInstrumentBodyBytes);
-        bytesRead += kInstrumentBodyBytes;
+        if (storedSize < kInstrumentHeadBytes + kInstrumentBodyBytes)
+            NoteRepair(repairs, RepairKind::instrumentHeader, number, storedSize);
+        const uint32_t bodyBytes = std::min(headerSize - std::min(headerSize, kInstrumentHeadBytes),
+                                            kInstrumentBodyBytes);
+        ReadSource(source, instrument.sampleMap, static_cast<int32_t>(bodyBytes));
     }
-    SourceSeek(source, headerSize - bytesRead, true);
+    MoveTo(source, uint64_t{start} + headerSize);
     TidyInstrument(instrument);
     if (sampleCount == 0) return LoadFailure::none;
-    return ReadSamples(source, song, instrument, sampleCount, sampleHeaderSize);
+    return ReadSamples(source, song, number, sampleCount, ReadLe32(head + 29), repairs);
 }
 
 }  // namespace
 
-LoadFailure ReadInstruments(Source& source, Song& song) {
+LoadFailure ReadInstruments(Source& source, Song& song, Repairs& repairs) {
     for (uint32_t i = 0; i < UsedInstruments(song); ++i)
-        if (LoadFailure failure = ReadInstrument(source, song, song.instruments[i]); failure != LoadFailure::none)
+        if (LoadFailure failure = ReadInstrument(source, song, i, repairs); failure != LoadFailure::none)
             return failure;
     return LoadFailure::none;
 }

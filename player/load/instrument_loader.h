@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "load/load_failure.h"
+#include "load/repairs.h"
 #include "load/source.h"
 #include "song/song.h"
 
 namespace modplayer {
 
-LoadFailure ReadInstruments(Source& source, Song& song);
+LoadFailure ReadInstruments(Source& source, Song& song, Repairs& repairs);
 
 }  // namespace modplayer

@@ -66,16 +66,16 @@ bool AllocateSongTables(Song& song) {
 
 // After the header: the patterns, the empty ones the order list adds, then
 // the instruments with their samples.
-LoadFailure ReadSongBody(Source& source, Song& song, uint32_t storedPatterns) {
-    LoadFailure failure = ReadPatterns(source, song, storedPatterns);
+LoadFailure ReadSongBody(Source& source, Song& song, uint32_t storedPatterns, Repairs& repairs) {
+    LoadFailure failure = ReadPatterns(source, song, storedPatterns, repairs);
     if (failure == LoadFailure::none) failure = AddMissingPatterns(song, storedPatterns);
-    if (failure == LoadFailure::none) failure = ReadInstruments(source, song);
+    if (failure == LoadFailure::none) failure = ReadInstruments(source, song, repairs);
     return failure;
 }
 
 }  // namespace
 
-LoadFailure LoadModule(Source& source, Song& song) {
+LoadFailure LoadModule(Source& source, Song& song, Repairs& repairs) {
     if (!OpenSource(source)) return LoadFailure::cannotOpen;
     StoredCounts stored{};
     if (!ReadModuleHeader(source, song, stored)) return LoadFailure::truncatedHeader;
@@ -84,15 +84,17 @@ LoadFailure LoadModule(Source& source, Song& song) {
     song.channelCount = stored.channelsWord & 0xFFu;
     if (song.channelCount == 0 || song.channelCount > 64) return LoadFailure::notXmModule;
     if (!AllocateSongTables(song)) return LoadFailure::overMemoryBudget;
-    return ReadSongBody(source, song, stored.patterns);
+    return ReadSongBody(source, song, stored.patterns, repairs);
 }
 
-LoadFailure LoadSong(Song& song, Source& source, const void* sourceArgument, uint32_t length, uint32_t flags) {
+LoadFailure LoadSong(Song& song, Source& source, Repairs& repairs, const void* sourceArgument, uint32_t length,
+                     uint32_t flags) {
     ReleaseSong(song);
+    repairs.count = 0;
     song.heap = HeapCreate();
     if (song.heap == nullptr) return LoadFailure::overMemoryBudget;
     SelectSource(source, sourceArgument, length, flags);
-    const LoadFailure failure = LoadModule(source, song);
+    const LoadFailure failure = LoadModule(source, song, repairs);
     CloseSource(source);
     if (failure != LoadFailure::none) ReleaseSong(song);
     return failure;

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "load/source.h"
 #include "song/heap.h"
 #include "song/song.h"
 
 namespace modplayer {
+
+inline constexpr uint32_t kLargestModule = 0x7FFFFFFF;
 
 static_assert(std::endian::native == std::endian::little,
               "module fields and sample data are read straight into little-endian records");
@@ -21,6 +24,13 @@ static_assert(std::endian::native == std::endian::little,
 inline uint16_t ReadLe16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 inline uint32_t ReadLe32(const uint8_t* bytes) {
     return static_cast<uint32_t>(ReadLe16(bytes)) | static_cast<uint32_t>(ReadLe16(bytes + 2)) << 16;
+}
+
+// Moves the position to `target` as the file's own sizes say, even past the
+// end, where reads find nothing; a target beyond the largest module a source
+// can hold stops there.
+inline void MoveTo(Source& source, uint64_t target) {
+    source.position = static_cast<uint32_t>(target < kLargestModule ? target : kLargestModule);
 }
 
 // A zero-filled block from the song's heap; null ends the load with failure.

@@ -4,13 +4,15 @@
 #include <cstdint>
 
 #include "load/load_failure.h"
+#include "load/repairs.h"
 #include "load/source.h"
 #include "song/song.h"
 
 namespace modplayer {
 
-// Reads the instrument's sample headers, then the data of each sample.
-LoadFailure ReadSamples(Source& source, const Song& song, Instrument& instrument, uint32_t sampleCount,
-                        uint32_t sampleHeaderSize);
+// Reads the sample headers of instrument `number`, then the data of each
+// sample, noting in `repairs` what it mends.
+LoadFailure ReadSamples(Source& source, const Song& song, uint32_t number, uint32_t sampleCount,
+                        uint32_t sampleHeaderSize, Repairs& repairs);
 
 }  // namespace modplayer

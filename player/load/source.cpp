@@ -43,6 +43,35 @@ void SourceSeek(Source& source, uint32_t offset, bool relative) {
     source.position = target;
 }
 
+namespace {
+
+bool HasByteAt(Source& source, uint64_t offset) {
+    if (offset > 0x7FFFFFFF) return false;
+    const uint32_t position = source.position;
+    source.position = static_cast<uint32_t>(offset);
+    uint8_t byte = 0;
+    const bool held = ReadSource(source, &byte, 1) == 1;
+    source.position = position;
+    return held;
+}
+
+}  // namespace
+
+// A search for the last byte held: the module's end is not known in advance
+// for a file.
+uint32_t BytesHeld(Source& source, uint32_t wanted) {
+    if (wanted == 0 || HasByteAt(source, uint64_t{source.position} + wanted - 1)) return wanted;
+    uint32_t held = 0, notBeyond = wanted - 1;
+    while (held < notBeyond) {
+        const uint32_t middle = held + (notBeyond - held + 1) / 2;
+        if (HasByteAt(source, uint64_t{source.position} + middle - 1))
+            held = middle;
+        else
+            notBeyond = middle - 1;
+    }
+    return held;
+}
+
 bool MemoryOpen(Source& source) { return source.base != nullptr; }
 
 int32_t MemoryRead(Source& source, void* destination, int32_t count) {

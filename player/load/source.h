@@ -57,6 +57,10 @@ inline void CloseSource(Source& source) { source.readers->close(source); }
 // ignored.
 void SourceSeek(Source& source, uint32_t offset, bool relative);
 
+// How many of the `wanted` bytes from the position the module holds, found
+// by reading single bytes; the position stays where it is.
+uint32_t BytesHeld(Source& source, uint32_t wanted);
+
 // The memory and resource readers (the file reader is in file_source.h). A
 // read past the end of memory copies what is left and leaves the rest of the
 // destination as it was.

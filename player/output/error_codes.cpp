@@ -10,9 +10,6 @@ int ErrorCodeOf(LoadFailure failure) {
         case LoadFailure::cannotOpen: return MOD_ERR_CANNOT_OPEN;
         case LoadFailure::notXmModule: return MOD_ERR_NOT_XM_MODULE;
         case LoadFailure::truncatedHeader: return MOD_ERR_TRUNCATED_HEADER;
-        case LoadFailure::badPattern: return MOD_ERR_BAD_PATTERN;
-        case LoadFailure::badInstrument: return MOD_ERR_BAD_INSTRUMENT;
-        case LoadFailure::sampleTooLong: return MOD_ERR_SAMPLE_TOO_LONG;
         case LoadFailure::overMemoryBudget: return MOD_ERR_OVER_MEMORY_BUDGET;
     }
     return MOD_ERR_CANNOT_OPEN;

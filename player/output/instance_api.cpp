@@ -104,6 +104,16 @@ int ModPlayerLoad(ModPlayer* player, const void* source, uint32_t length, uint32
     return ErrorCodeOf(LoadIntoPlayer(*player, source, length, flags & (mfMemory | mfFile)));
 }
 
+int ModPlayerRepairCount(ModPlayer* player) {
+    return HasSong(player) ? static_cast<int>(player->loading.repairs.count) : 0;
+}
+
+const char* ModPlayerRepairText(ModPlayer* player, int index) {
+    if (!HasSong(player) || index < 0 || static_cast<uint32_t>(index) >= player->loading.repairTexts.count)
+        return nullptr;
+    return player->loading.repairTexts.lines[index];
+}
+
 size_t ModPlayerRead(ModPlayer* player, int16_t* interleavedStereo, size_t frames) {
     if (player == nullptr || interleavedStereo == nullptr || PlaysLive(*player)) return 0;
     if (!HasSong(player)) {

@@ -61,6 +61,8 @@ void InitPlayer(ModPlayer& player, const PlayerSettings& settings) {
     player.song = Song{};
     player.loading.lastFailure = LoadFailure::none;
     player.loading.source.fileHandle = kNoFile;
+    player.loading.repairs.count = 0;
+    player.loading.repairTexts.count = 0;
     InitPlayback(player.play, settings);
     player.mix.settings = MakeMixSettings(settings.sampleRate, settings.interpolation);
     player.mix.mutedChannels = 0;
@@ -72,7 +74,7 @@ void InitPlayer(ModPlayer& player, const PlayerSettings& settings) {
 
 LoadFailure LoadIntoPlayer(ModPlayer& player, const void* source, uint32_t length, uint32_t flags) {
     ReleasePlayerSong(player);
-    LoadFailure failure = LoadSong(player.song, player.loading.source, source, length, flags);
+    LoadFailure failure = LoadSong(player.song, player.loading.source, player.loading.repairs, source, length, flags);
     if (failure == LoadFailure::none &&
         (!AttachPlayback(player.play, player.song, player.settings.sampleRate) || !PrepareDurationProbe(player)))
         failure = LoadFailure::overMemoryBudget;
@@ -81,6 +83,7 @@ LoadFailure LoadIntoPlayer(ModPlayer& player, const void* source, uint32_t lengt
         ReleasePlayerSong(player);
         return failure;
     }
+    WordRepairs(player.loading.repairs, player.loading.repairTexts);
     player.reading.framesRead = 0;
     RecordSongState(player.play, player.reading.status, 0);
     return failure;
@@ -89,6 +92,8 @@ LoadFailure LoadIntoPlayer(ModPlayer& player, const void* source, uint32_t lengt
 void ReleasePlayerSong(ModPlayer& player) {
     DetachPlayback(player.play);
     ReleaseSong(player.song);
+    player.loading.repairs.count = 0;
+    player.loading.repairTexts.count = 0;
     player.duration.known = false;
     player.duration.channels = nullptr;
     player.duration.voices = nullptr;

@@ -15,9 +15,11 @@
 #include <mutex>
 
 #include "load/load_failure.h"
+#include "load/repairs.h"
 #include "load/source.h"
 #include "mix/mix_state.h"
 #include "output/output_state.h"
+#include "output/repair_text.h"
 #include "play/play_state.h"
 #include "song/song.h"
 
@@ -35,6 +37,8 @@ struct PlayerSettings {
 struct Loading {
     LoadFailure lastFailure;  // of the last load; none when it succeeded
     Source source;            // of the load in progress
+    Repairs repairs;          // what the load of the song mended; none without a song
+    RepairTexts repairTexts;  // the same in words, for the C interface
 };
 
 // The frames a caller pulls (ModPlayerRead), and what the last pull leaves

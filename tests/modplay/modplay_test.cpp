@@ -111,6 +111,21 @@ TEST_F(Modplay, InfoDescribesTheModule) {
                            "instrument 1: square?\n  sample 1: wave\n");
 }
 
+// A damaged module loads mended, and the information names each repair.
+TEST_F(Modplay, InfoNamesTheRepairsOfADamagedModule) {
+    const std::string path = Temp("damaged.xm");
+    xmw::ModuleDef tooManyRows = fixtures::Module(1, {fixtures::Pattern(257)});
+    tooManyRows.patterns[0].at(0, 0, 1).note = 49;
+    WriteFile(path, xmw::WriteXm(tooManyRows));
+    const RunResult run = RunModplay({"--info", path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("patterns: 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nrepaired: pattern 0: 257 rows, played as 256\n"
+                           "repaired: pattern 0: 1 byte after its cells, skipped\ninstrument 1:"),
+              std::string::npos)
+        << run.out;
+}
+
 // Trackers wrote names in code page 437 or, lately, in UTF-8: both show as
 // the tracker showed them, and no control byte reaches the terminal. Slots
 // that hold nothing are counted, not listed.
@@ -216,20 +231,15 @@ TEST_F(Modplay, ModulesThatFailAreNamedWithTheReason) {
     std::remove(missing.c_str());
     const std::string text = Temp("not_a_module.xm");
     WriteFile(text, std::vector<uint8_t>(400, 'x'));
-    const std::string badPattern = Temp("bad_pattern.xm");
-    xmw::ModuleDef tooManyRows = fixtures::Module(1, {fixtures::Pattern(257)});
-    tooManyRows.patterns[0].at(0, 0, 1).note = 49;
-    WriteFile(badPattern, xmw::WriteXm(tooManyRows));
     struct Case {
         std::vector<std::string> arguments;
         std::string reason;
     };
     const std::string wav = Temp("fail.wav");
-    for (const Case& c :
-         {Case{{"--info", missing}, "cannot open"}, Case{{"--render", wav, missing}, "cannot open"},
-          Case{{"--info", text}, "not an XM module"},
-          Case{{"--render", wav, "--seconds", "1", text}, "not an XM module"}, Case{{missing}, "cannot open"},
-          Case{{"--no-loop", text}, "not an XM module"}, Case{{"--info", badPattern}, "bad pattern"}}) {
+    for (const Case& c : {Case{{"--info", missing}, "cannot open"}, Case{{"--render", wav, missing}, "cannot open"},
+                          Case{{"--info", text}, "not an XM module"},
+                          Case{{"--render", wav, "--seconds", "1", text}, "not an XM module"},
+                          Case{{missing}, "cannot open"}, Case{{"--no-loop", text}, "not an XM module"}}) {
         const RunResult run = RunModplay(c.arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.arguments.back() + ": " + c.reason), std::string::npos) << run.err;

@@ -45,6 +45,13 @@ Rendering RenderWithOpenmpt(std::span<const uint8_t> module, const RenderSpan& s
     return builder.rendering;
 }
 
+bool OpenmptLoads(std::span<const uint8_t> module) {
+    openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
+                                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (mod != nullptr) openmpt_module_destroy(mod);
+    return mod != nullptr;
+}
+
 std::string OpenmptVersion() {
     const char* version = openmpt_get_string("library_version");
     std::string text = version ? version : "?";

@@ -14,5 +14,7 @@ namespace reference {
 Rendering RenderWithOpenmpt(std::span<const uint8_t> module, const RenderSpan& span,
                             Interpolation interpolation = Interpolation::linear);
 std::string OpenmptVersion();
+// Whether libopenmpt takes the module as one it can play.
+bool OpenmptLoads(std::span<const uint8_t> module);
 
 }  // namespace reference

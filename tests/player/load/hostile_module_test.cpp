@@ -397,11 +397,13 @@ std::vector<HostileCase> PatternCases() {
     std::vector<HostileCase> cases;
     cases.push_back({"Rows257WithData",
                      [] {
+                         // Mended: played as 256 rows, the last row's
+                         // packed bytes skipped.
                          xmw::ModuleDef m = RichModule();
                          m.patterns[1].rows = 257;
                          return Write(m);
                      },
-                     false});
+                     true});
     cases.push_back({"PatternsStoredEmptyWithOddRowCounts",
                      [] {
                          xmw::ModuleDef m = RichModule();
@@ -450,9 +452,9 @@ xmw::ModuleDef InstrumentHeaderOf(uint32_t headerSize, bool withSamples) {
 
 std::vector<HostileCase> InstrumentCases() {
     std::vector<HostileCase> cases;
-    // A header shorter than what was read moves the position back, so the
-    // header itself is read again as sample headers or as the next
-    // instrument; one beyond the module is a seek that is ignored.
+    // The header size says where the sample headers start. Fields past a
+    // short header are zero, a size of 0 stands for 263, and a size that
+    // reaches past the module leaves the rest of it unread: every one loads.
     struct Size {
         uint32_t size;
         bool withSamples, loads;
@@ -461,9 +463,8 @@ std::vector<HostileCase> InstrumentCases() {
         {0, true, true},
         {1, true, true},
         {4, true, true},
-        // The header ends inside the sample header size field, whose last
-        // byte is then the first sample's length: above 40.
-        {32, true, false},
+        // The header ends inside the sample header size field.
+        {32, true, true},
         {33, true, true},
         {100, true, true},
         {240, true, true},
@@ -472,13 +473,8 @@ std::vector<HostileCase> InstrumentCases() {
         {0, false, true},
         {1, false, true},
         {28, false, true},
-        // Less 241 is -242 in 32 bits: the sample headers are read from the
-        // byte before the header, and the first one's length, 0xFFFFFF00
-        // bytes, is too long.
-        {0xFFFFFFFF, true, false},
-        // Less 33 is -34: the next instrument is read from the byte before
-        // this one, where the pattern data ends, and declares 53 samples.
-        {0xFFFFFFFF, false, false},
+        {0xFFFFFFFF, true, true},
+        {0xFFFFFFFF, false, true},
     };
     for (const Size& s : sizes) {
         cases.push_back(
@@ -487,28 +483,30 @@ std::vector<HostileCase> InstrumentCases() {
     }
     cases.push_back({"SampleHeaderSize0",
                      [] {
-                         // The samples have no headers, so they are 0 frames
-                         // long; the next instrument header is read from
-                         // their data and declares 47 samples.
+                         // The samples have no headers here, but every header
+                         // is read as 40 bytes: from the samples' data.
                          xmw::ModuleDef m = RichModule();
                          m.instruments[0].sampleHeaderSize = 0;
                          return Write(m);
                      },
-                     false});
+                     true});
     cases.push_back({"SampleHeaderSize41",
                      [] {
+                         // Read as 40 bytes: the 41st of each header is
+                         // read as the next header's first.
                          xmw::ModuleDef m = RichModule();
                          m.instruments[0].sampleHeaderSize = 41;
                          return Write(m);
                      },
-                     false});
+                     true});
     cases.push_back({"SeventeenSamples",
                      [] {
+                         // The first 16 are kept, the 17th read past.
                          xmw::ModuleDef m = RichModule();
                          m.instruments[0].samples.resize(17, fixtures::SquareSample());
                          return Write(m);
                      },
-                     false});
+                     true});
     cases.push_back({"SampleCount0x110",
                      [] {
                          // Only the low byte counts: 16 samples.
@@ -564,11 +562,12 @@ std::vector<HostileCase> SampleCases() {
     std::vector<HostileCase> cases;
     cases.push_back({"SampleLength2Pow22Frames",
                      [] {
+                         // Cut to the data the module holds.
                          xmw::ModuleDef m = RichModule();
                          m.instruments[0].samples[0].lengthBytes = 1u << 22;
                          return Write(m);
                      },
-                     false});
+                     true});
     cases.push_back({"HugeSamplesWithoutTheirData",
                      [] {
                          // 16 x (2^22 - 1) frames fit the budget; the data is
@@ -669,8 +668,9 @@ std::vector<HostileCase> CellCases() {
          [] {
              // Unpacked, a note byte of 255 has bit 7 set and is
              // read as a packing byte that asks for all five
-             // fields: the cell takes one byte more, given here,
-             // and the stream stays in step.
+             // fields: the cell takes one byte more, given here
+             // and counted in the packed size, and the stream
+             // stays in step.
              xmw::ModuleDef m = RichModule();
              xmw::PatternDef& p = m.patterns[1];
              p.packing = xmw::CellPacking::raw;
@@ -680,6 +680,8 @@ std::vector<HostileCase> CellCases() {
              Bytes bytes = Write(m);
              const std::size_t end = Layout(m)[4].end;  // pattern 1's data
              bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(end), 0x40);
+             const std::size_t packedSize = Layout(m)[3].start + 7;
+             bytes[packedSize] = static_cast<uint8_t>(bytes[packedSize] + 1);
              return bytes;
          },
          true,
@@ -692,15 +694,17 @@ std::vector<HostileCase> CellCases() {
          }});
     cases.push_back({"EveryCellAll255",
                      [] {
-                         // Every cell is read one byte too long, the second
-                         // pattern header out of step: it declares 32769 rows.
+                         // Every cell is read one byte too long, so the last
+                         // cells of each pattern run past its packed bytes
+                         // and stay empty; the next pattern is read where
+                         // the file has it.
                          xmw::ModuleDef m = RichModule();
                          for (xmw::PatternDef& p : m.patterns)
                              for (int row = 0; row < p.rows; ++row)
                                  for (int c = 0; c < 4; ++c) p.at(row, c, 4) = {255, 255, 255, 255, 255};
                          return Write(m);
                      },
-                     false});
+                     true});
     cases.push_back({"EveryEffectWithEveryParameterByte",
                      [] {
                          // Effects 0..0x23 and beyond, volume-column bytes

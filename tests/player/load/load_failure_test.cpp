@@ -1,5 +1,6 @@
 // Each way a module can fail to load gives its own reason, as a code of the C
-// interface with its text.
+// interface with its text. Fields out of range in a module that can still
+// play are mended instead (repair_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,18 +28,6 @@ const BrokenModule kBrokenModules[] = {
     {"song length 257", [](xmw::ModuleDef& m) { m.songLength = 257; }, MOD_ERR_NOT_XM_MODULE},
     {"no channels", [](xmw::ModuleDef& m) { m.channels = 0; }, MOD_ERR_NOT_XM_MODULE},
     {"65 channels", [](xmw::ModuleDef& m) { m.channels = 65; }, MOD_ERR_NOT_XM_MODULE},
-    {"0 rows with data",
-     [](xmw::ModuleDef& m) {
-         m.patterns[0].rows = 0;
-         m.patterns[0].packedSizeOverride = 1;
-     },
-     MOD_ERR_BAD_PATTERN},
-    {"257 rows", [](xmw::ModuleDef& m) { m.patterns[0].rows = 257; }, MOD_ERR_BAD_PATTERN},
-    {"17 samples", [](xmw::ModuleDef& m) { m.instruments[0].samples.resize(17); }, MOD_ERR_BAD_INSTRUMENT},
-    {"sample header of 41 bytes", [](xmw::ModuleDef& m) { m.instruments[0].sampleHeaderSize = 41; },
-     MOD_ERR_BAD_INSTRUMENT},
-    {"sample of 2^22 frames", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = 1u << 22; },
-     MOD_ERR_SAMPLE_TOO_LONG},
 };
 
 // Loads into a fresh player through the C interface; the result code.

@@ -128,18 +128,20 @@ TEST_F(Loader, CountChecks) {
         {"channels 0x100", [](xmw::ModuleDef& m) { m.channels = 0x100; }, false},
         {"channels 64", [](xmw::ModuleDef& m) { m.channels = 64; }, true},
         {"channels 65", [](xmw::ModuleDef& m) { m.channels = 65; }, false},
+        // The rows below were refused before fields out of range were
+        // mended; each now loads with a repair (repair_test.cpp).
         {"rows 0 with data",
          [](xmw::ModuleDef& m) {
              m.patterns[0].rows = 0;
              m.patterns[0].packedSizeOverride = 1;
          },
-         false},
+         true},
         {"rows 256", [](xmw::ModuleDef& m) { m.patterns[0].rows = 256; }, true},
-        {"rows 257 with data", [](xmw::ModuleDef& m) { m.patterns[0].rows = 257; }, false},
+        {"rows 257 with data", [](xmw::ModuleDef& m) { m.patterns[0].rows = 257; }, true},
         {"16 samples", [](xmw::ModuleDef& m) { m.instruments[0].samples.resize(16); }, true},
-        {"17 samples", [](xmw::ModuleDef& m) { m.instruments[0].samples.resize(17); }, false},
+        {"17 samples", [](xmw::ModuleDef& m) { m.instruments[0].samples.resize(17); }, true},
         {"sample header 40", [](xmw::ModuleDef& m) { m.instruments[0].sampleHeaderSize = 40; }, true},
-        {"sample header 41", [](xmw::ModuleDef& m) { m.instruments[0].sampleHeaderSize = 41; }, false},
+        {"sample header 41", [](xmw::ModuleDef& m) { m.instruments[0].sampleHeaderSize = 41; }, true},
         {"sample header 41 without samples",
          [](xmw::ModuleDef& m) {
              m.instruments[0].samples.clear();
@@ -148,7 +150,7 @@ TEST_F(Loader, CountChecks) {
          true},
         {"8-bit length 2^22 - 1", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = (1u << 22) - 1; },
          true},
-        {"8-bit length 2^22", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = 1u << 22; }, false},
+        {"8-bit length 2^22", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = 1u << 22; }, true},
         {"16-bit length 2^23 - 1 bytes",
          [](xmw::ModuleDef& m) {
              m.instruments[0].samples[0] = SampleOfBytes(0, 0x10);
@@ -160,8 +162,8 @@ TEST_F(Loader, CountChecks) {
              m.instruments[0].samples[0] = SampleOfBytes(0, 0x10);
              m.instruments[0].samples[0].lengthBytes = 1u << 23;
          },
-         false},
-        {"length 0xFFFFFFFF", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = 0xFFFFFFFF; }, false},
+         true},
+        {"length 0xFFFFFFFF", [](xmw::ModuleDef& m) { m.instruments[0].samples[0].lengthBytes = 0xFFFFFFFF; }, true},
     };
     for (const CountCase& c : cases) {
         xmw::ModuleDef m = SmallModule();
@@ -527,39 +529,6 @@ TEST_F(Loader, SampleLengthsAndLoopsInFrames) {
     }
 }
 
-TEST_F(Loader, ShortSampleHeadersLeaveTheRestZero) {
-    struct Case {
-        uint32_t headerSize;
-        uint32_t length;
-        uint8_t volume, panning, loopType;
-    };
-    const Case cases[] = {
-        {40, 16, 50, 99, 1}, {18, 16, 50, 99, 1}, {15, 16, 50, 0, 1},  // panning not covered
-        {14, 16, 50, 0, 0},                                            // type not covered: 8-bit, no loop
-        {12, 16, 0, 0, 0},                                             // volume not covered
-        {0, 0, 0, 0, 0},  // nothing covered: an empty sample, its data unread
-    };
-    for (const Case& c : cases) {
-        xmw::ModuleDef m = SmallModule();
-        xmw::SampleDef& s = m.instruments[0].samples[0];
-        s.volume = 50;
-        s.panning = 99;
-        s.type = 1;
-        s.loopLengthBytes = 8;
-        m.instruments[0].sampleHeaderSize = c.headerSize;
-        ASSERT_TRUE(LoadFromMemory(m)) << c.headerSize;
-        const Sample& sample = *song.instruments[0].samples[0];
-        EXPECT_EQ(sample.length, c.length) << c.headerSize;
-        EXPECT_EQ(sample.volume, c.volume) << c.headerSize;
-        EXPECT_EQ(sample.panning, c.panning) << c.headerSize;
-        EXPECT_EQ(sample.loopType, c.loopType) << c.headerSize;
-        if (c.length != 0) {
-            EXPECT_EQ(sample.data()[3], static_cast<int8_t>(3 * 13 - 100) * 256) << c.headerSize;
-        }
-        ReleaseSong();
-    }
-}
-
 // Expected frames: the stored frames widened, three zero spare values, and
 // the value after the loop end.
 std::vector<int16_t> WithLoopFixUp(std::vector<int16_t> frames, uint8_t loopType, uint32_t loopStart,
@@ -578,6 +547,39 @@ std::vector<int16_t> WithLoopFixUp(std::vector<int16_t> frames, uint8_t loopType
 
 std::vector<int16_t> LoadedFrames(const Sample& sample) {
     return std::vector<int16_t>(sample.data(), sample.data() + sample.length + kSampleSpareValues);
+}
+
+// Sample headers are read as the 40 bytes of their fields whatever size the
+// instrument gives them, as trackers wrote them (some wrote 0 or 18 there):
+// 40-byte headers behind another size load as with 40, and the size is
+// noted as a repair.
+TEST_F(Loader, SampleHeadersAreReadWholeWhateverSizeTheInstrumentSays) {
+    xmw::ModuleDef m = SmallModule();
+    xmw::SampleDef& s = m.instruments[0].samples[0];
+    s.volume = 50;
+    s.panning = 99;
+    s.type = 1;
+    s.loopLengthBytes = 8;
+    const std::vector<uint8_t> clean = xmw::WriteXm(m);
+    ASSERT_TRUE(LoadFromMemory(clean));
+    const std::vector<int16_t> cleanFrames = LoadedFrames(*song.instruments[0].samples[0]);
+    // The field is in the only instrument's header, before one 40-byte sample
+    // header and 16 bytes of data.
+    const std::size_t field = clean.size() - 16 - 40 - 263 + 29;
+    for (uint32_t size : {0u, 12u, 18u, 41u, 0xFFFFFFFFu}) {
+        std::vector<uint8_t> bytes = clean;
+        for (int i = 0; i < 4; ++i) bytes[field + i] = static_cast<uint8_t>(size >> (8 * i));
+        ASSERT_TRUE(LoadFromMemory(bytes)) << size;
+        const Sample& sample = *song.instruments[0].samples[0];
+        EXPECT_EQ(sample.length, 16u) << size;
+        EXPECT_EQ(sample.volume, 50) << size;
+        EXPECT_EQ(sample.panning, 99) << size;
+        EXPECT_EQ(sample.loopType, 1) << size;
+        EXPECT_EQ(LoadedFrames(sample), cleanFrames) << size;
+        EXPECT_EQ(source.position, clean.size()) << size;
+        EXPECT_EQ(player->loading.repairs.count, 1u) << size;
+        ReleaseSong();
+    }
 }
 
 TEST_F(Loader, DeltaSamplesDecodeWithLoopFixUps) {
@@ -713,8 +715,9 @@ TEST_F(Loader, TruncatedModuleLoadsTheSameFromAFile) {
 
 TEST_F(Loader, ModuleAskingForMoreThanTheMemoryBudgetFails) {
     // Two instruments of 16 samples of 2^22 - 1 frames want 32 x 8 MiB and a
-    // little more. The sample data of the first is really there (zero pages
-    // of an anonymous mapping), so the second instrument's headers are read.
+    // little more. The sample data of both is really there (zero pages of an
+    // anonymous mapping): a long sample whose data the file lacks would be
+    // cut to what it holds.
     constexpr uint32_t kFrames = (1u << 22) - 1;
     xmw::ModuleDef m = SmallModule();
     xmw::SampleDef huge;
@@ -724,12 +727,12 @@ TEST_F(Loader, ModuleAskingForMoreThanTheMemoryBudgetFails) {
     m.instruments.push_back(m.instruments[0]);
     std::vector<uint8_t> whole = xmw::WriteXm(m);
     std::vector<uint8_t> tail(whole.begin() + static_cast<std::ptrdiff_t>(headSize), whole.end());
-    std::size_t size = headSize + 16u * kFrames + tail.size();
+    std::size_t size = headSize + 16u * kFrames + tail.size() + 16u * kFrames;
     void* mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mapping, MAP_FAILED);
     auto* bytes = static_cast<uint8_t*>(mapping);
     std::memcpy(bytes, whole.data(), headSize);
-    std::memcpy(bytes + size - tail.size(), tail.data(), tail.size());
+    std::memcpy(bytes + headSize + 16u * kFrames, tail.data(), tail.size());
     EXPECT_FALSE(LoadSong(bytes, static_cast<uint32_t>(size), mfMemory));
     EXPECT_EQ(LastLoadFailure(), LoadFailure::overMemoryBudget);
     EXPECT_EQ(song.heap, nullptr);
