@@ -132,7 +132,7 @@ MODPLAYER_API void ModPlayerDestroy(ModPlayer* player);
 MODPLAYER_API int ModPlayerLoad(ModPlayer* player, const void* source, uint32_t length, uint32_t flags);
 
 /* A damaged module still loads (MOD_OK) where a player can play it: a field
- * out of range is mended as the player libopenmpt mends it (a pattern's
+ * out of range is mended as other XM players mend it (a pattern's
  * cells are read only from its own packed bytes, a row count of 0 plays 64
  * rows, a loop is clamped into its sample, ...). ModPlayerRepairCount gives
  * how many repairs the load of the player's song made (0 for an intact
