@@ -291,6 +291,8 @@ void StartDelayedCell(const Song& song, Channel& channel, const NoteCell& cell) 
     }
     RestartEnvelopes(channel);
     VolumeColumnDelayedStart(song, channel, cell.volumeCommand);
+    // The start sets the pitch afresh over what the volume column did.
+    channel.periodOffset = 0;
     channel.updateFlags |= kUpdatePeriod | kUpdateVolume | kUpdatePanning;
 }
 
@@ -315,14 +317,22 @@ void ProcessCellRow(PlayState& play, Channel& channel, const NoteCell& cell) {
     UpdateVoice(play, channel, sample, instrument);
 }
 
+// On its tick a delayed cell's volume column acts before the note starts:
+// the note's period wins over a tone portamento there, and with an
+// instrument number its volume wins over a slide there (fixtures NoteDelay
+// VolumeColumnActsBeforeTheDelayedNote...).
 void ProcessCellTick(PlayState& play, Channel& channel, const NoteCell& cell) {
     const Song& song = *play.song;
     StartTick(channel, 0);
-    if (IsDelayedStartTick(play, cell)) StartDelayedCell(song, channel, cell);
+    const bool delayedStart = IsDelayedStartTick(play, cell);
+    if (delayedStart) {
+        VolumeColumnTick(song, channel, cell.volumeCommand);
+        StartDelayedCell(song, channel, cell);
+    }
     const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);
     RunEnvelopesAndFadeout(channel, instrument);
-    VolumeColumnTick(song, channel, cell.volumeCommand);
+    if (!delayedStart) VolumeColumnTick(song, channel, cell.volumeCommand);
     EffectTick(ContextOf(play, channel, cell, sample, instrument));
     UpdateVoice(play, channel, sample, instrument);
 }

@@ -162,6 +162,23 @@ INSTANTIATE_TEST_SUITE_P(
                                       {4, Cell(kC4, 0, 0xC2, Effect::extended, kDelay2)}},
                             .instruments = {Fading()}},
                  .checks = {.pan = true}},
+        // On the delayed tick the volume column acts first and the note
+        // starts over it: a tone portamento there moves the old note, and the
+        // new one starts at its own period before the slide goes on.
+        RuleCase{.name = "VolumeColumnActsBeforeTheDelayedNoteSoItsPeriodWins",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1)},
+                                      {1, Cell(kC5, 0, 0xF1)},
+                                      {3, Cell(kC4, 0, 0xF1, Effect::extended, kDelay2)}},
+                            .tracker = kFastTracker},
+                 .checks = {.pitch = true}},
+        // A volume slide there slides the old volume; the instrument number
+        // then reloads the sample's, and the slide goes on from it.
+        RuleCase{.name = "VolumeColumnActsBeforeTheDelayedNoteSoItsVolumeWins",
+                 .module = {.rows = 5,
+                            .cells = {{0, Cell(kC4, 1, 0x30)}, {2, Cell(kC4, 1, 0x68, Effect::extended, kDelay2)}},
+                            .instruments = {Fading()},
+                            .tracker = kFastTracker}},
         // ED0 is no delay at all.
         RuleCase{
             .name = "ZeroIsNoDelay",
