@@ -165,6 +165,7 @@ void TakeNoteAndInstrument(Channel& channel, uint8_t note, uint8_t instrument, b
     if (tonePorta || !IsNote(note)) return;
     channel.instrumentIndex = channel.nextInstrument;
     channel.noteIndex = note - 1;
+    channel.noteTaken = 1;
 }
 
 // Only a note beside a tone portamento sets its target; a portamento cell
@@ -273,22 +274,35 @@ void ProcessWaitingCellRow(PlayState& play, Channel& channel, const NoteCell& ce
     UpdateVoice(play, channel, sample, instrument);
 }
 
+// A delayed cell without a note plays the channel's last note again, with
+// the cell's instrument if it names one; its volume is reloaded only with an
+// instrument number (fixtures NoteDelay WithoutANoteRestartsTheLastNote...).
+uint8_t DelayedNote(const Channel& channel, const NoteCell& cell) {
+    if (cell.note != 0 || !channel.noteTaken) return cell.note;
+    return static_cast<uint8_t>(channel.noteIndex + 1);
+}
+
+// A delayed key-off reloads the volumes before it releases the key (so
+// without a volume envelope the note falls silent), and the envelopes'
+// restart presses the key again: the note plays on, unreleased (tests:
+// NoteDelay DelayedKeyOff...).
+void DelayedKeyOff(Channel& channel, const NoteCell&, const Instrument& instrument, const Sample& sample) {
+    ReloadVolumes(channel, sample);
+    ReleaseKey(channel, instrument);
+}
+
 // At its tick a delayed cell plays as a plain note even beside a tone
 // portamento; its envelopes restart, and of its volume column only a volume
-// or a panning is set. A delayed key-off reloads the volumes before it
-// releases the key (so without a volume envelope the note falls silent), and
-// the envelopes' restart presses the key again: the note plays on, unreleased
-// (tests: NoteDelay DelayedKeyOff...).
+// or a panning is set.
 void StartDelayedCell(const Song& song, Channel& channel, const NoteCell& cell) {
-    TakeNoteAndInstrument(channel, cell.note, cell.instrument, false);
+    const uint8_t note = DelayedNote(channel, cell);
+    TakeNoteAndInstrument(channel, note, cell.instrument, false);
     const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);
-    if (cell.note >= xm::kKeyOffNote) {
-        ReloadVolumes(channel, sample);
-        ReleaseKey(channel, instrument);
-    } else {
-        TakeNote(song, channel, cell, cell.note, cell.instrument, false, instrument, sample);
-    }
+    if (note >= xm::kKeyOffNote)
+        DelayedKeyOff(channel, cell, instrument, sample);
+    else
+        TakeNote(song, channel, cell, note, cell.instrument, false, instrument, sample);
     RestartEnvelopes(channel);
     VolumeColumnDelayedStart(song, channel, cell.volumeCommand);
     // The start sets the pitch afresh over what the volume column did.

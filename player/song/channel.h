@@ -111,6 +111,7 @@ struct PatternLoop {
 
 struct Channel {
     uint8_t noteIndex;  // 0..95, the last note taken from a cell
+    uint8_t noteTaken;  // a cell has given the channel a note since playback began
     uint8_t updateFlags;
     uint8_t instrumentIndex;  // 0-based, the instrument of the note playing
     uint8_t nextInstrument;   // 0-based, the last instrument number read: the next note's

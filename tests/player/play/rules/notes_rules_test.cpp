@@ -179,6 +179,29 @@ INSTANTIATE_TEST_SUITE_P(
                             .cells = {{0, Cell(kC4, 1, 0x30)}, {2, Cell(kC4, 1, 0x68, Effect::extended, kDelay2)}},
                             .instruments = {Fading()},
                             .tracker = kFastTracker}},
+        // Without a note the delayed tick plays the channel's last note
+        // again and restarts its envelope; the volume set beside the first
+        // note stays, and only an instrument number reloads it.
+        RuleCase{.name = "WithoutANoteRestartsTheLastNote",
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1, 0x30)},
+                                      {2, Extended(ExtendedEffect::noteDelay, 2)},
+                                      {5, Cell(0, 1, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Decaying()},
+                            .tracker = kFastTracker}},
+        RuleCase{.name = "WithoutANoteRestartsTheSample",
+                 .module = {.rows = 4,
+                            .cells = {{0, Cell(kC4, 1)}, {2, Extended(ExtendedEffect::noteDelay, 2)}},
+                            .instruments = {Instrument(Burst())},
+                            .tracker = kFastTracker},
+                 .checks = {.windows = kFirstWindow}},
+        // A channel that has played no note has none to restart.
+        RuleCase{.name = "WithoutANoteOnAFreshChannelStartsNothing",
+                 .module = {.rows = 4,
+                            .cells = {{1, Cell(0, 1, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Instrument(Burst())},
+                            .tracker = kFastTracker},
+                 .checks = {.windows = kFirstWindow}},
         // ED0 is no delay at all.
         RuleCase{
             .name = "ZeroIsNoDelay",
