@@ -282,13 +282,15 @@ uint8_t DelayedNote(const Channel& channel, const NoteCell& cell) {
     return static_cast<uint8_t>(channel.noteIndex + 1);
 }
 
-// A delayed key-off reloads the volumes before it releases the key (so
-// without a volume envelope the note falls silent), and the envelopes'
-// restart presses the key again: the note plays on, unreleased (tests:
-// NoteDelay DelayedKeyOff...).
-void DelayedKeyOff(Channel& channel, const NoteCell&, const Instrument& instrument, const Sample& sample) {
-    ReloadVolumes(channel, sample);
+// A delayed key-off without an instrument number reloads the volumes before
+// it releases the key, so without a volume envelope the note falls silent;
+// with one it releases first and reloads after, and the note sounds on. The
+// envelopes' restart then presses the key again: the note plays on,
+// unreleased (tests: NoteDelay DelayedKeyOff...).
+void DelayedKeyOff(Channel& channel, const NoteCell& cell, const Instrument& instrument, const Sample& sample) {
+    if (cell.instrument == 0) ReloadVolumes(channel, sample);
     ReleaseKey(channel, instrument);
+    if (cell.instrument != 0) ReloadVolumes(channel, sample);
 }
 
 // At its tick a delayed cell plays as a plain note even beside a tone

@@ -202,6 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                             .instruments = {Instrument(Burst())},
                             .tracker = kFastTracker},
                  .checks = {.windows = kFirstWindow}},
+        // A delayed key-off beside an instrument number releases first and
+        // reloads the volume after: without a volume envelope the note
+        // sounds on at the sample's volume.
+        RuleCase{.name = "DelayedKeyOffWithAnInstrumentKeepsSounding",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kOff, 1, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Fading()},
+                            .tracker = kFastTracker}},
         // ED0 is no delay at all.
         RuleCase{
             .name = "ZeroIsNoDelay",
