@@ -284,7 +284,8 @@ void PanningSlideTick(const EffectContext& c) {
 
 // --- R multi retrig. Each nibble keeps its own memory. A counter runs over
 // every tick, across rows, the row tick included unless the cell's volume
-// column holds something; when it reaches y the note restarts (tests: Retrig).
+// column sets a volume above 0; when it reaches y the note restarts (tests:
+// Retrig, among them VolumeColumnWithoutAVolumeLeavesTheRowTickCounted).
 
 // New volume after a multi retrig with volume code 1..15 (0 and 8 keep it).
 // Codes 1..5 take 1, 2, 4, 8 or 16 away and 9..13 add as much; the others
@@ -317,7 +318,8 @@ void MultiRetrigCount(const EffectContext& c) {
 void MultiRetrigRow(const EffectContext& c) {
     Remember(c.channel.retrig.volumeCode, High(c.param));
     Remember(c.channel.retrig.interval, Low(c.param));
-    if (c.volumeCommand == 0) MultiRetrigCount(c);
+    const bool setsAVolume = c.volumeCommand > xm::kSetVolumeFirst && c.volumeCommand <= xm::kSetVolumeLast;
+    if (!setsAVolume) MultiRetrigCount(c);
 }
 
 void MultiRetrigTick(const EffectContext& c) { MultiRetrigCount(c); }

@@ -234,10 +234,11 @@ void TakeNote(const Song& song, Channel& channel, const NoteCell& cell, uint8_t 
     if (IsNote(note)) StartNote(song, channel, note, cell, sample, tonePorta);
     if (note >= xm::kKeyOffNote) ReleaseKey(channel, instrument);
     if (instrumentNumber == 0) return;
-    // An instrument number starts the tremor afresh, a note beside it the
-    // multi retrig's count (tests: Tremor, Retrig).
+    // An instrument number starts the tremor afresh, and alone or beside a
+    // note it starts the multi retrig's count afresh (tests: Tremor, Retrig
+    // AnInstrumentAloneRestartsTheCount).
     channel.tremor.count = 0;
-    if (IsNote(note) && !tonePorta) channel.retrig.count = 0;
+    if (note == 0 || (IsNote(note) && !tonePorta)) channel.retrig.count = 0;
     if (note >= xm::kKeyOffNote)
         ReloadVolumes(channel, sample);
     else
