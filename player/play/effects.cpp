@@ -65,13 +65,16 @@ int32_t ArpeggioSemitones(uint8_t param, int32_t speed, int32_t tick) {
 }
 
 // With linear frequencies the arpeggio starts from the semitone nearest the
-// current period, so after a slide it still plays whole semitones.
+// current period, so after a slide it still plays whole semitones. The top
+// note is played without the sample's finetune (the fixture
+// ArpeggioAtTheTopNoteDropsTheFinetune).
 int32_t ArpeggioOffset(const Song& song, const Channel& channel, int32_t semitones) {
     if (!LinearFrequencies(song))
         return AmigaPeriod(channel.realNote + semitones, channel.finetune) -
                AmigaPeriod(channel.realNote, channel.finetune);
-    const int32_t note = std::min(NearestNote(channel.period, channel.finetune) + semitones, kTopNote);
-    return static_cast<int32_t>(int64_t{NotePeriod(song, note, channel.finetune)} - channel.period);
+    const int32_t note = NearestNote(channel.period, channel.finetune) + semitones;
+    const int32_t period = note >= kTopNote ? NotePeriod(song, kTopNote, 0) : NotePeriod(song, note, channel.finetune);
+    return static_cast<int32_t>(int64_t{period} - channel.period);
 }
 
 void ArpeggioTick(const EffectContext& c) {
