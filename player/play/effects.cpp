@@ -252,7 +252,7 @@ void GlobalVolumeSlideTick(const EffectContext& c) {
 // (tests: KeyOff KxxReleasesOnItsTick, KxxPastTheRowNeverReleases).
 
 void KeyOffTick(const EffectContext& c) {
-    if (c.param != 0 && TickInRow(c.play) == c.param) ReleaseKey(c.channel, c.instrument);
+    if (c.param != 0 && TickInRow(c.play) == c.param) ReleaseKey(c.channel, c.instrument, true);
 }
 
 // --- L envelope position: moves the volume envelope to tick xx, as if it had

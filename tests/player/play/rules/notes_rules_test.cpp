@@ -84,6 +84,28 @@ INSTANTIATE_TEST_SUITE_P(
                             .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
                                                                                    Envelope({{0, 64}, {1, 64}})),
                                                                 Envelope({{0, 32}, {12, 60}, {30, 4}}, 1))}},
+                 .checks = {.pan = true}},
+        // Released on the tick it would reach its sustain point (the row
+        // tick of row 1, or tick 3 by K03), it runs on past it.
+        RuleCase{.name = "PanningEnvelopeReleasedAsItReachesItsSustainRunsOn",
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1)}, {1, Cell(kOff)}},
+                            .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
+                                                                                   Envelope({{0, 64}, {1, 64}})),
+                                                                Envelope({{0, 32}, {6, 60}, {30, 4}}, 1))},
+                            .tracker = kFastTracker},
+                 .checks = {.pan = true}},
+        // Pending: Kxx releases after the tick's envelope step here, where
+        // libopenmpt releases before it, so our envelope leaves the sustain
+        // point one tick later than libopenmpt's (it does leave it).
+        RuleCase{.name = "PanningEnvelopeReleasedByKxxAsItReachesItsSustainRunsOn",
+                 .pending = true,
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1, 0, Effect::keyOff, 3)}},
+                            .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
+                                                                                   Envelope({{0, 64}, {1, 64}})),
+                                                                Envelope({{0, 32}, {3, 60}, {27, 4}}, 1))},
+                            .tracker = kFastTracker},
                  .checks = {.pan = true}}),
     TestName);
 
