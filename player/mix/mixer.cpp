@@ -15,9 +15,9 @@ namespace {
 // is 2^-32 frame.
 constexpr int kFractionBits = 32;
 
-// A step below this (in practice a step of 0) would leave the voice standing
-// and give no frame count to the boundary, so it is replaced by the step of a
-// 40 Hz tone (48000 x 3579136 / 2^32 = 40).
+// A step of 1 to 31 units would take years to reach a boundary, so it is
+// replaced by the step of a 40 Hz tone (48000 x 3579136 / 2^32 = 40). A step
+// of 0 holds the voice on its frame.
 constexpr uint64_t kSmallestStep = 32;
 constexpr uint32_t kStandInStepFraction = 3579136;
 
@@ -58,14 +58,16 @@ int64_t DistanceToBoundary(const Voice& voice, const Sample& sample) {
 
 uint64_t GuardedStep(Voice& voice) {
     const uint64_t step = (uint64_t{voice.stepWhole} << kFractionBits) | voice.stepFraction;
-    if (step >= kSmallestStep) return step;
+    if (step >= kSmallestStep || step == 0) return step;
     voice.stepFraction = kStandInStepFraction;
     return kStandInStepFraction;
 }
 
-// Output frames after which the boundary is reached or passed.
+// Output frames after which the boundary is reached or passed; a voice
+// held still never reaches one it is not on.
 uint64_t FramesToBoundary(int64_t distance, uint64_t step) {
     const uint64_t units = static_cast<uint64_t>(distance);
+    if (step == 0) return units == 0 ? 0 : UINT64_MAX;
     return units / step + (units % step != 0 ? 1 : 0);
 }
 

@@ -168,6 +168,17 @@ void TakeNoteAndInstrument(Channel& channel, uint8_t note, uint8_t instrument, b
     channel.noteTaken = 1;
 }
 
+// With C-0 as note 1, a note whose note + relative note reaches 120 or falls
+// below 0 is ignored: the instrument number beside it acts alone (fixtures
+// NoteRange). A note that lands on 0 plays (see StartNote).
+uint8_t PlayableNote(const Song& song, const Channel& channel, uint8_t note, uint8_t instrument, bool tonePorta) {
+    if (tonePorta || !IsNote(note)) return note;
+    Channel probe = channel;
+    TakeNoteAndInstrument(probe, note, instrument, false);
+    const int32_t landsOn = note + ChannelSample(probe, ChannelInstrument(song, probe)).relativeNote;
+    return landsOn < 0 || landsOn >= 120 ? 0 : note;
+}
+
 // Only a note beside a tone portamento sets its target; a portamento cell
 // without a note slides on to the old one (test: Sequencer
 // OnlyANoteBesideATonePortamentoSetsItsTarget).
@@ -190,10 +201,17 @@ int8_t NoteFinetune(const NoteCell& cell, const Sample& sample) {
 // nothing (tests: Sequencer TonePortamentoTargetTakesTheSoundingFinetune;
 // the pitch fixtures FinetuneCommandBesideATonePortamentoNoteDoesNothing and
 // TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote).
+// A note that lands on C-0 less one (note + relative note = 0) starts its
+// sample at the period the channel has; on a fresh channel, which has none,
+// the voice holds the sample's first value (fixtures NoteRange).
 void StartNote(const Song& song, Channel& channel, uint8_t note, const NoteCell& cell, const Sample& sample,
                bool tonePorta) {
     const int32_t realNote = (note - 1) + sample.relativeNote;
     if (!tonePorta) channel.finetune = NoteFinetune(cell, sample);
+    if (realNote < 0 && !tonePorta) {
+        channel.updateFlags |= kUpdateTrigger;
+        return;
+    }
     const int32_t period = NotePeriod(song, realNote, channel.finetune);
     channel.realNote = static_cast<uint8_t>(realNote);
     channel.notePeriod = period;
@@ -298,7 +316,7 @@ void DelayedKeyOff(Channel& channel, const NoteCell& cell, const Instrument& ins
 // portamento; its envelopes restart, and of its volume column only a volume
 // or a panning is set.
 void StartDelayedCell(const Song& song, Channel& channel, const NoteCell& cell) {
-    const uint8_t note = DelayedNote(channel, cell);
+    const uint8_t note = PlayableNote(song, channel, DelayedNote(channel, cell), cell.instrument, false);
     TakeNoteAndInstrument(channel, note, cell.instrument, false);
     const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);
@@ -319,9 +337,9 @@ void ProcessCellRow(PlayState& play, Channel& channel, const NoteCell& cell) {
         return;
     }
     const Song& song = *play.song;
-    const uint8_t note = CellNote(cell);
     const uint8_t instrumentNumber = CellInstrument(cell);
     const bool tonePorta = HasTonePorta(cell);
+    const uint8_t note = PlayableNote(song, channel, CellNote(cell), instrumentNumber, tonePorta);
     TakeNoteAndInstrument(channel, note, instrumentNumber, tonePorta);
     const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);

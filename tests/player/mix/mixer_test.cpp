@@ -242,9 +242,10 @@ const std::vector<MixCase> kMixCases = {
      {.position = 10, .fraction = kHalf, .stepWhole = 5, .backward = 1}, 1,
      {.position = 10, .fraction = kHalf - 1, .backward = 0}},
 
-    {"a step of 0 is replaced by the 40 Hz step and kept",
-     {}, {.stepWhole = 0, .stepFraction = 0}, 2,
-     {.position = 0, .fraction = 2 * 3579136u, .stepFraction = 3579136u}},
+    {"a step of 0 holds the voice on its frame",
+     {}, {.position = 3, .stepWhole = 0, .stepFraction = 0}, 2,
+     {.position = 3, .fraction = 0, .stepFraction = 0},
+     {{0, 128, 0}, {1, 128, 0}}},
     {"a step of 31 units is replaced",
      {}, {.stepWhole = 0, .stepFraction = 31}, 2,
      {.position = 0, .fraction = 2 * 3579136u, .stepFraction = 3579136u}},

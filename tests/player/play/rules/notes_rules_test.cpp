@@ -128,6 +128,49 @@ INSTANTIATE_TEST_SUITE_P(Rules, InstrumentAlone,
                              .checks = {.pan = true}}),
                          TestName);
 
+class NoteRange : public testing::TestWithParam<RuleCase> {};
+TEST_P(NoteRange, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
+
+// The square wave moved by a relative note.
+xmw::InstrumentDef Transposed(int8_t relativeNote) {
+    xmw::SampleDef sample = Square();
+    sample.relativeNote = relativeNote;
+    return Instrument(sample);
+}
+
+constexpr uint8_t kB8 = 96;
+
+INSTANTIATE_TEST_SUITE_P(Rules, NoteRange,
+                         testing::Values(
+                             // B-8 two octaves up lands on 120: the note is ignored, and the
+                             // instrument number beside it only reloads the volume.
+                             RuleCase{.name = "AtOrAboveTheTopTheInstrumentActsAlone",
+                                      .module = {.rows = 4,
+                                                 .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kB8, 1)}},
+                                                 .instruments = {Transposed(24)},
+                                                 .tracker = kFastTracker},
+                                      .checks = {.pitch = true}},
+                             // C-0 an octave and a semitone down lands below 0: ignored, and
+                             // the instrument number alone reloads the volume.
+                             RuleCase{.name = "BelowZeroIsIgnored",
+                                      .module = {.rows = 4,
+                                                 .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(1, 2)}},
+                                                 .instruments = {Instrument(Square()), Transposed(-13)},
+                                                 .tracker = kFastTracker},
+                                      .checks = {.pitch = true}},
+                             // C-4 four octaves and a semitone down lands on 0 and starts the
+                             // sample at the period of the note before. Pending: libopenmpt
+                             // plays it far below instead (the unit test Sequencer
+                             // NoteLandingOnZeroKeepsThePeriodAndOneOutOfRangeIsIgnored pins it).
+                             RuleCase{.name = "LandingOnZeroKeepsThePeriodOfTheNoteBefore",
+                                      .pending = true,
+                                      .module = {.rows = 4,
+                                                 .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 2)}},
+                                                 .instruments = {Instrument(Square()), Transposed(-49)},
+                                                 .tracker = kFastTracker},
+                                      .checks = {.pitch = true}}),
+                         TestName);
+
 class NoteDelay : public testing::TestWithParam<RuleCase> {};
 TEST_P(NoteDelay, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
 
