@@ -16,9 +16,9 @@ namespace {
 // is 2^-32 frame.
 constexpr int kFractionBits = 32;
 
-// A step below this (in practice a step of 0) would leave the voice standing
-// and give no frame count to the boundary, so it is replaced by the step of a
-// 40 Hz tone (48000 x 3579136 / 2^32 = 40).
+// A step of 1 to 31 units would take years to reach a boundary, so it is
+// replaced by the step of a 40 Hz tone (48000 x 3579136 / 2^32 = 40). A step
+// of 0 holds the voice on its frame.
 constexpr uint64_t kSmallestStep = 32;
 constexpr uint32_t kStandInStepFraction = 3579136;
 
@@ -40,16 +40,31 @@ void SetPlayPosition(Voice& voice, uint64_t units) {
     voice.positionFraction = static_cast<uint32_t>(units);
 }
 
+// A ping-pong loop plays as its forward half followed by a reversed copy of
+// it played forward, as a forward loop twice as long: the two cancel over any
+// number of passes (test: Mixer PingPongLoopCancelsItsUnrolledCopy). So a
+// backward voice plays on to one frame below the loop start, and from the
+// loop start down it plays the loop start's value, where the copy's last
+// frame leads back to the loop start. (At the loop end the spare value after
+// the loop repeats its last frame, which does the same for the turn there.)
+bool BelowLoopStart(const Voice& voice, const Sample& sample) {
+    return voice.backward && PlayPosition(voice) <= ToUnits(sample.loopStart);
+}
+
 // The position must lie within the sample for its frame and the next one to
-// be read; a voice outside it is left alone rather than trusted.
+// be read (a backward voice: no more than a frame below its loop start); a
+// voice outside it is left alone rather than trusted.
 bool OutsideSample(const Voice& voice, const Sample& sample) {
     const int64_t position = PlayPosition(voice);
-    return position < 0 || position > ToUnits(sample.length);
+    const int64_t lowest = voice.backward ? ToUnits(int64_t{sample.loopStart} - 1) : 0;
+    return position < lowest || position > ToUnits(sample.length);
 }
 
 // Units from the play position to the sample boundary the voice is heading
-// for; negative when it already lies beyond it.
+// for, or to the end of the stretch below a ping-pong loop's start; negative
+// when it already lies beyond it.
 int64_t DistanceToBoundary(const Voice& voice, const Sample& sample) {
+    if (BelowLoopStart(voice, sample)) return PlayPosition(voice) - ToUnits(int64_t{sample.loopStart} - 1);
     if (voice.backward) return PlayPosition(voice) - ToUnits(sample.loopStart);
     const uint32_t loopEnd = sample.loopStart + sample.loopLength;
     // A voice started beyond the loop end plays on to the end of the data.
@@ -59,14 +74,16 @@ int64_t DistanceToBoundary(const Voice& voice, const Sample& sample) {
 
 uint64_t GuardedStep(Voice& voice) {
     const uint64_t step = (uint64_t{voice.stepWhole} << kFractionBits) | voice.stepFraction;
-    if (step >= kSmallestStep) return step;
+    if (step >= kSmallestStep || step == 0) return step;
     voice.stepFraction = kStandInStepFraction;
     return kStandInStepFraction;
 }
 
-// Output frames after which the boundary is reached or passed.
+// Output frames after which the boundary is reached or passed; a voice
+// held still never reaches one it is not on.
 uint64_t FramesToBoundary(int64_t distance, uint64_t step) {
     const uint64_t units = static_cast<uint64_t>(distance);
+    if (step == 0) return units == 0 ? 0 : UINT64_MAX;
     return units / step + (units % step != 0 ? 1 : 0);
 }
 
@@ -233,22 +250,34 @@ uint64_t MixCubic(Voice& voice, Walk walk, bool vectorLoops) {
     return MixRamping(walk, voice, Cubic{}, false);
 }
 
-// Adds `frames` frames of the voice to `out`, none of them at or past a
-// boundary or a ramp end, and returns the play position after them. The
-// position is kept unsigned so that stepping below frame 0 at the last frame
-// stays defined; the frames mixed always lie inside the sample.
-uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frames, uint64_t step,
-                const MixSettings& settings) {
-    const uint64_t advance = voice.backward ? 0 - step : step;
-    const Walk walk{sample.data(), out, frames, static_cast<uint64_t>(PlayPosition(voice)), advance};
+// Adds the walk's frames of the voice to its output and returns the walk's
+// position after them.
+uint64_t MixWalk(Voice& voice, const Walk& walk, const MixSettings& settings) {
     // A voice held at level 0 adds exactly nothing: only its position moves.
     const bool ramping = voice.rampStepLeft != 0 || voice.rampStepRight != 0;
-    if (!ramping && voice.levelLeft == 0 && voice.levelRight == 0) return walk.position + uint64_t{frames} * advance;
+    if (!ramping && voice.levelLeft == 0 && voice.levelRight == 0)
+        return walk.position + uint64_t{walk.frames} * walk.advance;
     switch (settings.interpolation) {
         case Interpolation::nearest: return MixRamping(walk, voice, Nearest{}, false);
         case Interpolation::cubic: return MixCubic(voice, walk, settings.vectorLoops);
         default: return MixLinear(voice, walk, settings.vectorLoops);
     }
+}
+
+// Adds `frames` frames of the voice to `out`, none of them at or past a
+// boundary or a ramp end, and returns the play position after them. The
+// position is kept unsigned so that stepping below frame 0 at the last frame
+// stays defined; the frames mixed always lie inside the sample. Below a
+// ping-pong loop's start the walk stands on the loop start while the play
+// position moves on.
+uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frames, uint64_t step,
+                const MixSettings& settings) {
+    const uint64_t advance = voice.backward ? 0 - step : step;
+    const uint64_t position = static_cast<uint64_t>(PlayPosition(voice));
+    if (!BelowLoopStart(voice, sample))
+        return MixWalk(voice, {sample.data(), out, frames, position, advance}, settings);
+    MixWalk(voice, {sample.data(), out, frames, static_cast<uint64_t>(ToUnits(sample.loopStart)), 0}, settings);
+    return position + uint64_t{frames} * advance;
 }
 
 int64_t FloorMod(int64_t value, int64_t modulus) {
@@ -268,11 +297,12 @@ void WrapForwardLoop(Voice& voice, const Sample& sample) {
     voice.position = static_cast<int32_t>(sample.loopStart + FloorMod(voice.position - loopEnd, sample.loopLength));
 }
 
-// Mirrors the position at `frame`: P = 2 x frame - P - 1 unit, so that the
-// unit just past the mirror lands on the unit just before it.
+// Mirrors the position about half a frame before `frame`, P = 2 x frame - 1
+// - P, keeping the fraction and the overshoot (see BelowLoopStart).
 void MirrorAt(Voice& voice, int64_t frame) {
-    voice.position = static_cast<int32_t>(2 * frame - 1 - voice.position);
-    voice.positionFraction = ~voice.positionFraction;
+    const bool whole = voice.positionFraction == 0;
+    voice.position = static_cast<int32_t>(2 * frame - (whole ? 1 : 2) - voice.position);
+    voice.positionFraction = 0 - voice.positionFraction;
 }
 
 // Brings a forward-moving voice at or past the loop end back into the loop.
@@ -292,14 +322,11 @@ void FoldIntoPingPongLoop(Voice& voice, const Sample& sample) {
 
 void ReflectPingPongLoop(Voice& voice, const Sample& sample) {
     if (voice.backward) {
+        // Down to a frame below the loop start the voice plays on (see
+        // BelowLoopStart); from there it mirrors to the loop start or above.
+        if (PlayPosition(voice) > ToUnits(int64_t{sample.loopStart} - 1)) return;
         MirrorAt(voice, sample.loopStart);
         voice.backward = 0;
-        // Landing exactly on a loop start at frame 0 would mirror to one unit
-        // below it, where there is no frame to read; turn on frame 0 instead.
-        if (voice.position < 0) {
-            voice.position = 0;
-            voice.positionFraction = 0;
-        }
         if (voice.position < int64_t{sample.loopStart} + sample.loopLength) return;
     }
     FoldIntoPingPongLoop(voice, sample);

@@ -65,13 +65,16 @@ int32_t ArpeggioSemitones(uint8_t param, int32_t speed, int32_t tick) {
 }
 
 // With linear frequencies the arpeggio starts from the semitone nearest the
-// current period, so after a slide it still plays whole semitones.
+// current period, so after a slide it still plays whole semitones. The top
+// note is played without the sample's finetune (the fixture
+// ArpeggioAtTheTopNoteDropsTheFinetune).
 int32_t ArpeggioOffset(const Song& song, const Channel& channel, int32_t semitones) {
     if (!LinearFrequencies(song))
         return AmigaPeriod(channel.realNote + semitones, channel.finetune) -
                AmigaPeriod(channel.realNote, channel.finetune);
-    const int32_t note = std::min(NearestNote(channel.period, channel.finetune) + semitones, kTopNote);
-    return static_cast<int32_t>(int64_t{NotePeriod(song, note, channel.finetune)} - channel.period);
+    const int32_t note = NearestNote(channel.period, channel.finetune) + semitones;
+    const int32_t period = note >= kTopNote ? NotePeriod(song, kTopNote, 0) : NotePeriod(song, note, channel.finetune);
+    return static_cast<int32_t>(int64_t{period} - channel.period);
 }
 
 void ArpeggioTick(const EffectContext& c) {
@@ -249,7 +252,7 @@ void GlobalVolumeSlideTick(const EffectContext& c) {
 // (tests: KeyOff KxxReleasesOnItsTick, KxxPastTheRowNeverReleases).
 
 void KeyOffTick(const EffectContext& c) {
-    if (c.param != 0 && TickInRow(c.play) == c.param) ReleaseKey(c.channel, c.instrument);
+    if (c.param != 0 && TickInRow(c.play) == c.param) ReleaseKey(c.channel, c.instrument, true);
 }
 
 // --- L envelope position: moves the volume envelope to tick xx, as if it had
@@ -284,7 +287,8 @@ void PanningSlideTick(const EffectContext& c) {
 
 // --- R multi retrig. Each nibble keeps its own memory. A counter runs over
 // every tick, across rows, the row tick included unless the cell's volume
-// column holds something; when it reaches y the note restarts (tests: Retrig).
+// column sets a volume above 0; when it reaches y the note restarts (tests:
+// Retrig, among them VolumeColumnWithoutAVolumeLeavesTheRowTickCounted).
 
 // New volume after a multi retrig with volume code 1..15 (0 and 8 keep it).
 // Codes 1..5 take 1, 2, 4, 8 or 16 away and 9..13 add as much; the others
@@ -317,7 +321,8 @@ void MultiRetrigCount(const EffectContext& c) {
 void MultiRetrigRow(const EffectContext& c) {
     Remember(c.channel.retrig.volumeCode, High(c.param));
     Remember(c.channel.retrig.interval, Low(c.param));
-    if (c.volumeCommand == 0) MultiRetrigCount(c);
+    const bool setsAVolume = c.volumeCommand > xm::kSetVolumeFirst && c.volumeCommand <= xm::kSetVolumeLast;
+    if (!setsAVolume) MultiRetrigCount(c);
 }
 
 void MultiRetrigTick(const EffectContext& c) { MultiRetrigCount(c); }

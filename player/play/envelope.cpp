@@ -33,6 +33,7 @@ struct CursorFields {
     int32_t& value;
     int32_t& output;
     uint8_t& done;
+    uint8_t& heldSteps;
 };
 
 int32_t IndexOrAbsent(bool enabled, uint8_t index, int32_t count) { return enabled && index < count ? index : kAbsent; }
@@ -59,13 +60,15 @@ EnvelopeShape PanningShape(const Instrument& in) {
 }
 
 CursorFields VolumeCursor(Channel& ch) {
-    return {ch.runs.volumeEnvelope.tick, ch.runs.volumeEnvelope.point, ch.runs.volumeEnvelope.slope,
-            ch.volumeEnvelope.value,     ch.volumeEnvelope.level,      ch.runs.volumeEnvelope.done};
+    return {ch.runs.volumeEnvelope.tick,     ch.runs.volumeEnvelope.point, ch.runs.volumeEnvelope.slope,
+            ch.volumeEnvelope.value,         ch.volumeEnvelope.level,      ch.runs.volumeEnvelope.done,
+            ch.runs.volumeEnvelope.heldSteps};
 }
 
 CursorFields PanningCursor(Channel& ch) {
-    return {ch.runs.panningEnvelope.tick, ch.runs.panningEnvelope.point, ch.runs.panningEnvelope.slope,
-            ch.panningEnvelope.value,     ch.panningEnvelope.level,      ch.runs.panningEnvelope.done};
+    return {ch.runs.panningEnvelope.tick,     ch.runs.panningEnvelope.point, ch.runs.panningEnvelope.slope,
+            ch.panningEnvelope.value,         ch.panningEnvelope.level,      ch.runs.panningEnvelope.done,
+            ch.runs.panningEnvelope.heldSteps};
 }
 
 EnvelopeShape ShapeOf(const Instrument& instrument, EnvelopeKind kind) {
@@ -102,7 +105,10 @@ bool PassPoint(const EnvelopeShape& shape, const CursorFields& cursor, bool keyO
         cursor.done = 1;
         return false;
     }
-    if (i == shape.sustain && !keyOff) return false;
+    if (i == shape.sustain && !keyOff) {
+        cursor.heldSteps = static_cast<uint8_t>(cursor.heldSteps < 2 ? cursor.heldSteps + 1 : 2);
+        return false;
+    }
     cursor.point = i + 1;
     cursor.value = Wrap32(static_cast<int64_t>(shape.points[i].level) * 65536);
     cursor.slope = SegmentSlope(shape.points[i], shape.points[i + 1]);
@@ -113,8 +119,12 @@ void Advance(const EnvelopeShape& shape, const CursorFields& cursor, bool keyOff
     if (cursor.done) return;
     const int32_t i = cursor.point;
     const bool reached = i >= 0 && i < shape.count && cursor.tick == shape.points[i].time;
+    const uint8_t heldSteps = cursor.heldSteps;
+    cursor.heldSteps = 0;
     if (reached) {
+        cursor.heldSteps = heldSteps;
         if (!PassPoint(shape, cursor, keyOff, loops)) return;
+        cursor.heldSteps = 0;
     } else if (i >= 0 && i < shape.count) {
         cursor.value = Wrap32(static_cast<int64_t>(cursor.value) + cursor.slope);
     }
@@ -156,15 +166,18 @@ void Seek(const EnvelopeShape& shape, const CursorFields& cursor, int32_t positi
 
 }  // namespace
 
-// A panning envelope already held at its sustain point when the key is
-// released stays where it is for the rest of the note, while one that has not
-// got there yet runs on past it (tests: KeyOff
-// PanningEnvelopeHeldAtItsSustainStaysThere and ...ReleasedBeforeItsSustainRunsOn).
-void HoldReleasedPanning(Channel& channel, const Instrument& instrument) {
+// A panning envelope that stopped at its sustain point on a tick before the
+// key's release stays where it is for the rest of the note, while one that
+// has not got there yet, or would get there on the release's own tick, runs
+// on past it (tests: KeyOff PanningEnvelopeHeldAtItsSustainStaysThere,
+// ...ReleasedBeforeItsSustainRunsOn and ...ReleasedAsItReachesItsSustainRunsOn).
+// A release after the tick's envelope step counts that step as its own.
+void HoldReleasedPanning(Channel& channel, const Instrument& instrument, bool envelopesStepped) {
     if ((instrument.panningEnvelopeFlags & xm::envelopeOn) == 0) return;
     const EnvelopeShape shape = PanningShape(instrument);
-    if (shape.sustain == kAbsent || channel.runs.panningEnvelope.point != shape.sustain) return;
-    if (channel.runs.panningEnvelope.tick == shape.points[shape.sustain].time) channel.runs.panningEnvelope.done = 1;
+    EnvelopeCursor& cursor = channel.runs.panningEnvelope;
+    if (shape.sustain == kAbsent || cursor.point != shape.sustain) return;
+    if (cursor.heldSteps >= (envelopesStepped ? 2 : 1)) cursor.done = 1;
 }
 
 void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind kind) {

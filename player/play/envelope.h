@@ -13,7 +13,8 @@ void EnvelopeStep(Channel& channel, const Instrument& instrument, EnvelopeKind k
 // Moves the channel's envelope of that kind to where it stands `position`
 // ticks after its start and takes that tick's step there (effect L).
 void EnvelopeSeek(Channel& channel, const Instrument& instrument, EnvelopeKind kind, int32_t position);
-// At a key release: freezes a panning envelope that holds at its sustain point.
-void HoldReleasedPanning(Channel& channel, const Instrument& instrument);
+// At a key release: freezes a panning envelope that has held at its sustain
+// point since a tick before this one.
+void HoldReleasedPanning(Channel& channel, const Instrument& instrument, bool envelopesStepped);
 
 }  // namespace modplayer

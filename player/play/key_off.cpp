@@ -6,8 +6,8 @@
 
 namespace modplayer {
 
-void ReleaseKey(Channel& channel, const Instrument& instrument) {
-    HoldReleasedPanning(channel, instrument);
+void ReleaseKey(Channel& channel, const Instrument& instrument, bool envelopesStepped) {
+    HoldReleasedPanning(channel, instrument, envelopesStepped);
     channel.runs.keyOff = 1;
     if (instrument.volumeEnvelopeFlags & xm::envelopeOn) return;
     SetChannelVolume(channel, 0);

@@ -10,6 +10,7 @@ namespace modplayer {
 // volume envelope the channel's volume drops to 0, and a volume set in the
 // same cell or later brings the released note back, fading (test: KeyOff
 // WithoutEnvelopeAVolumeBringsTheNoteBack).
-void ReleaseKey(Channel& channel, const Instrument& instrument);
+// `envelopesStepped`: the envelopes have taken this tick's step already.
+void ReleaseKey(Channel& channel, const Instrument& instrument, bool envelopesStepped = false);
 
 }  // namespace modplayer

@@ -165,6 +165,18 @@ void TakeNoteAndInstrument(Channel& channel, uint8_t note, uint8_t instrument, b
     if (tonePorta || !IsNote(note)) return;
     channel.instrumentIndex = channel.nextInstrument;
     channel.noteIndex = note - 1;
+    channel.noteTaken = 1;
+}
+
+// With C-0 as note 1, a note whose note + relative note reaches 120 or falls
+// below 0 is ignored: the instrument number beside it acts alone (fixtures
+// NoteRange). A note that lands on 0 plays (see StartNote).
+uint8_t PlayableNote(const Song& song, const Channel& channel, uint8_t note, uint8_t instrument, bool tonePorta) {
+    if (tonePorta || !IsNote(note)) return note;
+    Channel probe = channel;
+    TakeNoteAndInstrument(probe, note, instrument, false);
+    const int32_t landsOn = note + ChannelSample(probe, ChannelInstrument(song, probe)).relativeNote;
+    return landsOn < 0 || landsOn >= 120 ? 0 : note;
 }
 
 // Only a note beside a tone portamento sets its target; a portamento cell
@@ -189,10 +201,17 @@ int8_t NoteFinetune(const NoteCell& cell, const Sample& sample) {
 // nothing (tests: Sequencer TonePortamentoTargetTakesTheSoundingFinetune;
 // the pitch fixtures FinetuneCommandBesideATonePortamentoNoteDoesNothing and
 // TonePortamentoTargetTakesTheFinetuneOfTheSoundingNote).
+// A note that lands on C-0 less one (note + relative note = 0) starts its
+// sample at the period the channel has; on a fresh channel, which has none,
+// the voice holds the sample's first value (fixtures NoteRange).
 void StartNote(const Song& song, Channel& channel, uint8_t note, const NoteCell& cell, const Sample& sample,
                bool tonePorta) {
     const int32_t realNote = (note - 1) + sample.relativeNote;
     if (!tonePorta) channel.finetune = NoteFinetune(cell, sample);
+    if (realNote < 0 && !tonePorta) {
+        channel.updateFlags |= kUpdateTrigger;
+        return;
+    }
     const int32_t period = NotePeriod(song, realNote, channel.finetune);
     channel.realNote = static_cast<uint8_t>(realNote);
     channel.notePeriod = period;
@@ -233,10 +252,11 @@ void TakeNote(const Song& song, Channel& channel, const NoteCell& cell, uint8_t 
     if (IsNote(note)) StartNote(song, channel, note, cell, sample, tonePorta);
     if (note >= xm::kKeyOffNote) ReleaseKey(channel, instrument);
     if (instrumentNumber == 0) return;
-    // An instrument number starts the tremor afresh, a note beside it the
-    // multi retrig's count (tests: Tremor, Retrig).
+    // An instrument number starts the tremor afresh, and alone or beside a
+    // note it starts the multi retrig's count afresh (tests: Tremor, Retrig
+    // AnInstrumentAloneRestartsTheCount).
     channel.tremor.count = 0;
-    if (IsNote(note) && !tonePorta) channel.retrig.count = 0;
+    if (note == 0 || (IsNote(note) && !tonePorta)) channel.retrig.count = 0;
     if (note >= xm::kKeyOffNote)
         ReloadVolumes(channel, sample);
     else
@@ -273,24 +293,41 @@ void ProcessWaitingCellRow(PlayState& play, Channel& channel, const NoteCell& ce
     UpdateVoice(play, channel, sample, instrument);
 }
 
+// A delayed cell without a note plays the channel's last note again, with
+// the cell's instrument if it names one; its volume is reloaded only with an
+// instrument number (fixtures NoteDelay WithoutANoteRestartsTheLastNote...).
+uint8_t DelayedNote(const Channel& channel, const NoteCell& cell) {
+    if (cell.note != 0 || !channel.noteTaken) return cell.note;
+    return static_cast<uint8_t>(channel.noteIndex + 1);
+}
+
+// A delayed key-off without an instrument number reloads the volumes before
+// it releases the key, so without a volume envelope the note falls silent;
+// with one it releases first and reloads after, and the note sounds on. The
+// envelopes' restart then presses the key again: the note plays on,
+// unreleased (tests: NoteDelay DelayedKeyOff...).
+void DelayedKeyOff(Channel& channel, const NoteCell& cell, const Instrument& instrument, const Sample& sample) {
+    if (cell.instrument == 0) ReloadVolumes(channel, sample);
+    ReleaseKey(channel, instrument);
+    if (cell.instrument != 0) ReloadVolumes(channel, sample);
+}
+
 // At its tick a delayed cell plays as a plain note even beside a tone
 // portamento; its envelopes restart, and of its volume column only a volume
-// or a panning is set. A delayed key-off reloads the volumes before it
-// releases the key (so without a volume envelope the note falls silent), and
-// the envelopes' restart presses the key again: the note plays on, unreleased
-// (tests: NoteDelay DelayedKeyOff...).
+// or a panning is set.
 void StartDelayedCell(const Song& song, Channel& channel, const NoteCell& cell) {
-    TakeNoteAndInstrument(channel, cell.note, cell.instrument, false);
+    const uint8_t note = PlayableNote(song, channel, DelayedNote(channel, cell), cell.instrument, false);
+    TakeNoteAndInstrument(channel, note, cell.instrument, false);
     const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);
-    if (cell.note >= xm::kKeyOffNote) {
-        ReloadVolumes(channel, sample);
-        ReleaseKey(channel, instrument);
-    } else {
-        TakeNote(song, channel, cell, cell.note, cell.instrument, false, instrument, sample);
-    }
+    if (note >= xm::kKeyOffNote)
+        DelayedKeyOff(channel, cell, instrument, sample);
+    else
+        TakeNote(song, channel, cell, note, cell.instrument, false, instrument, sample);
     RestartEnvelopes(channel);
     VolumeColumnDelayedStart(song, channel, cell.volumeCommand);
+    // The start sets the pitch afresh over what the volume column did.
+    channel.periodOffset = 0;
     channel.updateFlags |= kUpdatePeriod | kUpdateVolume | kUpdatePanning;
 }
 
@@ -300,9 +337,9 @@ void ProcessCellRow(PlayState& play, Channel& channel, const NoteCell& cell) {
         return;
     }
     const Song& song = *play.song;
-    const uint8_t note = CellNote(cell);
     const uint8_t instrumentNumber = CellInstrument(cell);
     const bool tonePorta = HasTonePorta(cell);
+    const uint8_t note = PlayableNote(song, channel, CellNote(cell), instrumentNumber, tonePorta);
     TakeNoteAndInstrument(channel, note, instrumentNumber, tonePorta);
     const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);
@@ -315,14 +352,22 @@ void ProcessCellRow(PlayState& play, Channel& channel, const NoteCell& cell) {
     UpdateVoice(play, channel, sample, instrument);
 }
 
+// On its tick a delayed cell's volume column acts before the note starts:
+// the note's period wins over a tone portamento there, and with an
+// instrument number its volume wins over a slide there (fixtures NoteDelay
+// VolumeColumnActsBeforeTheDelayedNote...).
 void ProcessCellTick(PlayState& play, Channel& channel, const NoteCell& cell) {
     const Song& song = *play.song;
     StartTick(channel, 0);
-    if (IsDelayedStartTick(play, cell)) StartDelayedCell(song, channel, cell);
+    const bool delayedStart = IsDelayedStartTick(play, cell);
+    if (delayedStart) {
+        VolumeColumnTick(song, channel, cell.volumeCommand);
+        StartDelayedCell(song, channel, cell);
+    }
     const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);
     RunEnvelopesAndFadeout(channel, instrument);
-    VolumeColumnTick(song, channel, cell.volumeCommand);
+    if (!delayedStart) VolumeColumnTick(song, channel, cell.volumeCommand);
     EffectTick(ContextOf(play, channel, cell, sample, instrument));
     UpdateVoice(play, channel, sample, instrument);
 }

@@ -171,9 +171,12 @@ uint64_t Frequency(const Song& song, const Channel& channel) {
     return uint64_t{kAmigaClock} * kFrequencyFraction / static_cast<uint64_t>(period);
 }
 
-// The step is the frequency over the output rate, in 32.32 frames.
+// The step is the frequency over the output rate, in 32.32 frames. A channel
+// that has never had a period (a note landing below C-0 on a fresh channel)
+// holds its voice on the first frame (fixture NoteRange
+// LandingBelowC0OnAFreshChannelHoldsTheFirstValue).
 void UpdatePitch(const PlayState& play, const Channel& channel, Voice& voice) {
-    const uint64_t frequency = Frequency(*play.song, channel);
+    const uint64_t frequency = channel.period == 0 ? 0 : Frequency(*play.song, channel);
     const uint64_t rate = uint64_t{play.sampleRate} * kFrequencyFraction;
     voice.stepWhole = static_cast<uint32_t>(std::min<uint64_t>(frequency / rate, UINT32_MAX));
     voice.stepFraction = static_cast<uint32_t>(((frequency % rate) << 32) / rate);

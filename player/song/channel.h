@@ -22,9 +22,10 @@ inline constexpr uint8_t kUpdateTrigger = 8;
 // with the note; the value and level run on from wherever they were.
 struct EnvelopeCursor {
     int32_t tick;
-    int32_t point;  // the point the envelope heads for
-    int32_t slope;  // 16.16 per tick
-    uint8_t done;   // past its last point
+    int32_t point;      // the point the envelope heads for
+    int32_t slope;      // 16.16 per tick
+    uint8_t done;       // past its last point
+    uint8_t heldSteps;  // steps in a row that stopped at the sustain point, counted up to 2
 };
 
 struct EnvelopeLevel {
@@ -111,6 +112,7 @@ struct PatternLoop {
 
 struct Channel {
     uint8_t noteIndex;  // 0..95, the last note taken from a cell
+    uint8_t noteTaken;  // a cell has given the channel a note since playback began
     uint8_t updateFlags;
     uint8_t instrumentIndex;  // 0-based, the instrument of the note playing
     uint8_t nextInstrument;   // 0-based, the last instrument number read: the next note's

@@ -295,6 +295,17 @@ const PitchCase kCases[] = {
      true,
      {{0, Note(C5)}, {1, Fx(kPortaUp, 0x03)}, {2, Fx(kArpeggio, 0x47)}, {3, Fx(kArpeggio, 0x47)}}},
     {"ArpeggioStopsAtTheTopNote", true, {{0, Note(A7, kArpeggio, 0xC3)}, {1, Fx(kArpeggio, 0x12)}}},
+    // The top note takes its period without the sample's finetune, so with
+    // a finetune the notes below it are tuned and it is not.
+    {"ArpeggioAtTheTopNoteDropsTheFinetune",
+     true,
+     {{0, Note(A7, kArpeggio, 0xC3)}, {1, Fx(kArpeggio, 0x12)}, {2, Fx(kArpeggio, 0x3B)}},
+     6,
+     Frequencies::linear,
+     {},
+     {},
+     Reference::libopenmpt,
+     72},
     // Tone portamento.
     {"TonePortamentoKeepsItsTargetAcrossPlainNotes",
      true,

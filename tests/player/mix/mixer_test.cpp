@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -156,8 +157,8 @@ const std::vector<MixCase> kMixCases = {
     {"forward voice past the end of its sample is left alone",
      {.length = 10, .loopLength = 10}, {.position = 11, .stepWhole = 0, .targetLeft = 50}, 16,
      {.unchanged = true}},
-    {"backward voice below its loop start is left alone",
-     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 9, .backward = 1}, 16,
+    {"backward voice more than a frame below its loop start is left alone",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 8, .backward = 1}, 16,
      {.unchanged = true}},
     {"backward voice past the end of its sample is left alone",
      {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 40, .fraction = 1, .backward = 1},
@@ -211,40 +212,45 @@ const std::vector<MixCase> kMixCases = {
      {.position = 21, .fraction = 0},
      {{0, 128, 0}, {1, 128, 0}, {2, 128, 0}}},
 
-    {"ping-pong reflects at the loop end one unit short",
+    // A ping-pong loop turns about half a frame before its end (P = 2 x end
+    // - 1 - P) and half a frame before its start, keeping the fraction and
+    // the overshoot; a backward voice plays down to a frame below the loop
+    // start, all on the loop start's value (test: PingPongUnrolled).
+    {"ping-pong reflects at the loop end half a frame before it",
      {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop},
      {.position = 28, .fraction = kQuarter, .stepFraction = kHalf}, 2,
-     {.position = 28, .fraction = 0xBFFFFFFFu, .backward = 1}},
-    {"ping-pong reflects below a loop starting at 0 and keeps playing",
+     {.position = 27, .fraction = 3 * kQuarter, .backward = 1}},
+    {"ping-pong plays on below a loop starting at 0, down to a frame below it",
      {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = xm::pingPongLoop},
      {.position = 1, .fraction = kQuarter, .stepFraction = kHalf, .backward = 1}, 1,
-     {.position = 0, .fraction = kQuarter - 1, .backward = 0}},
+     {.position = -1, .fraction = 3 * kQuarter, .backward = 1}},
     {"ping-pong goes on forward after reflecting at 0",
      {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = xm::pingPongLoop},
      {.position = 1, .fraction = kQuarter, .stepFraction = kHalf, .backward = 1}, 3,
-     {.position = 3, .fraction = kQuarter - 1, .backward = 0},
+     {.position = 2, .fraction = kQuarter, .backward = 0},
      {{0, 128, 0}, {1, 128, 0}, {2, 128, 0}}},
-    {"ping-pong landing exactly on the loop start turns one unit below it",
-     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 12, .backward = 1}, 2,
-     {.position = 9, .fraction = 0xFFFFFFFFu, .backward = 0}},
-    {"ping-pong landing exactly on frame 0 turns there",
+    {"ping-pong landing exactly on the loop start plays it, then turns back onto it",
+     {.length = 40, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 12, .backward = 1}, 3,
+     {.position = 10, .fraction = 0, .backward = 0}},
+    {"ping-pong landing exactly on frame 0 plays it and turns a frame below",
      {.length = 20, .loopStart = 0, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 2, .backward = 1}, 3,
-     {.position = 1, .fraction = 0, .backward = 0},
+     {.position = 0, .fraction = 0, .backward = 0},
      {{0, 128, 0}, {1, 128, 0}, {2, 128, 0}}},
     {"ping-pong standing on its loop end at the sample end turns at once",
      {.length = 30, .loopStart = 10, .loopLength = 20, .loopType = xm::pingPongLoop}, {.position = 30}, 1,
-     {.position = 28, .fraction = 0xFFFFFFFFu, .backward = 1}},
+     {.position = 28, .fraction = 0, .backward = 1}},
     {"ping-pong step over the whole loop reflects a forward voice until inside",
      {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = xm::pingPongLoop}, {.position = 11, .stepWhole = 5}, 1,
-     {.position = 11, .fraction = 0xFFFFFFFFu, .backward = 1}},
+     {.position = 11, .fraction = 0, .backward = 1}},
     {"ping-pong step over the whole loop reflects a backward voice until inside",
      {.length = 20, .loopStart = 10, .loopLength = 2, .loopType = xm::pingPongLoop},
      {.position = 10, .fraction = kHalf, .stepWhole = 5, .backward = 1}, 1,
-     {.position = 10, .fraction = kHalf - 1, .backward = 0}},
+     {.position = 9, .fraction = kHalf, .backward = 1}},
 
-    {"a step of 0 is replaced by the 40 Hz step and kept",
-     {}, {.stepWhole = 0, .stepFraction = 0}, 2,
-     {.position = 0, .fraction = 2 * 3579136u, .stepFraction = 3579136u}},
+    {"a step of 0 holds the voice on its frame",
+     {}, {.position = 3, .stepWhole = 0, .stepFraction = 0}, 2,
+     {.position = 3, .fraction = 0, .stepFraction = 0},
+     {{0, 128, 0}, {1, 128, 0}}},
     {"a step of 31 units is replaced",
      {}, {.stepWhole = 0, .stepFraction = 31}, 2,
      {.position = 0, .fraction = 2 * 3579136u, .stepFraction = 3579136u}},
@@ -650,3 +656,61 @@ TEST_F(Mixer, MutedChannelsPlayOnUnheard) {
 }
 
 }  // namespace
+
+// A ping-pong loop plays as its forward half followed by a reversed copy of
+// it, as a forward loop twice as long does: a sample of noise and the
+// negated unrolled copy, mixed together, cancel below -90 dBFS over many
+// passes, whatever the step leaves between frames and wherever the loop
+// starts (frame 0 included).
+struct UnrolledCase {
+    uint32_t loopStart;
+    uint32_t loopLength;
+    uint32_t stepWhole;
+    uint32_t stepFraction;
+};
+
+class PingPongUnrolled : public ::testing::TestWithParam<UnrolledCase> {};
+
+TEST_P(PingPongUnrolled, CancelsItsUnrolledCopy) {
+    const UnrolledCase c = GetParam();
+    const uint32_t loopEnd = c.loopStart + c.loopLength;
+    std::vector<int16_t> forward(loopEnd);
+    uint32_t seed = 2024;
+    for (int16_t& value : forward) {
+        seed = seed * 1103515245u + 12345u;
+        value = static_cast<int16_t>(static_cast<int32_t>(seed >> 16) % 30000);
+    }
+    std::vector<int16_t> unrolled(forward.begin(), forward.end());
+    for (uint32_t i = loopEnd; i-- > c.loopStart;) unrolled.push_back(forward[i]);
+    for (int16_t& value : unrolled) value = static_cast<int16_t>(-value);
+    TestSample pingPong(SampleShape{.length = loopEnd,
+                                    .loopStart = c.loopStart,
+                                    .loopLength = c.loopLength,
+                                    .loopType = xm::pingPongLoop,
+                                    .data = forward});
+    TestSample copy(SampleShape{.length = static_cast<uint32_t>(unrolled.size()),
+                                .loopStart = c.loopStart,
+                                .loopLength = 2 * c.loopLength,
+                                .loopType = xm::forwardLoop,
+                                .data = unrolled});
+    std::vector<Voice> voices = {MakeVoice({.stepWhole = c.stepWhole, .stepFraction = c.stepFraction}, pingPong.get()),
+                                 MakeVoice({.stepWhole = c.stepWhole, .stepFraction = c.stepFraction}, copy.get())};
+    std::unique_ptr<MixState> mix = MakeMixer();
+    double sumOfSquares = 0;
+    const int blocks = 64;
+    for (int block = 0; block < blocks; ++block) {
+        std::memset(mix->buffer, 0, sizeof mix->buffer);
+        MixVoices(*mix, voices.data(), 2, 0, kBlockFrames);
+        for (uint32_t f = 0; f < kBlockFrames; ++f) sumOfSquares += double(mix->buffer[2 * f]) * mix->buffer[2 * f];
+    }
+    // Full scale: a sample value of 32768 at level 128 mixes as 32768 x 64.
+    const double rms = std::sqrt(sumOfSquares / (blocks * kBlockFrames)) / (32768.0 * 64);
+    const double passes = blocks * kBlockFrames * (c.stepWhole + c.stepFraction / 4294967296.0) / (2.0 * c.loopLength);
+    EXPECT_GT(passes, 100);
+    EXPECT_LT(rms, std::pow(10.0, -90 / 20.0)) << 20 * std::log10(rms) << " dBFS";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, PingPongUnrolled,
+                         ::testing::Values(UnrolledCase{10, 100, 1, 0}, UnrolledCase{10, 100, 1, 0x5EB851ECu},
+                                           UnrolledCase{0, 100, 0, 0xC0000001u}, UnrolledCase{3, 37, 2, 0x4CCCCCCDu},
+                                           UnrolledCase{0, 5, 7, 0x12345678u}));

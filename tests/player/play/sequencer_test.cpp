@@ -369,6 +369,27 @@ TEST_F(Sequencer, NoteWithoutInstrumentRestartsAtTheCurrentVolume) {
     EXPECT_EQ(channel.period, 7680 - 64 * (kNoteE4 - 1));
 }
 
+// A note whose note + relative note is 0 starts its sample at the period the
+// channel has (libopenmpt plays it far below; the fixture NoteRange
+// LandingOnZeroKeepsThePeriodOfTheNoteBefore is pending for that); one that
+// lands below 0 or at 120 and above is ignored, and the instrument number
+// beside it acts alone.
+TEST_F(Sequencer, NoteLandingOnZeroKeepsThePeriodAndOneOutOfRangeIsIgnored) {
+    xmw::ModuleDef module = CellModule({{fixtures::kNoteC4, 1, 0x1A, 0, 0}, {1, 2, 0, 0, 0}, {2, 2, 0, 0, 0}});
+    module.instruments[1].samples[0].relativeNote = -2;
+    ASSERT_TRUE(Start(module));
+    const Channel& channel = AfterRowTick(0);
+    const int32_t period = channel.period;
+    AfterRowTick(1);
+    EXPECT_EQ(channel.instrumentIndex, 0) << "note 1 - 2 lands below 0: ignored";
+    EXPECT_EQ(channel.volume, 40) << "the instrument number alone reloads the volume";
+    EXPECT_EQ(channel.updateFlags & kUpdateTrigger, 0);
+    AfterRowTick(2);
+    EXPECT_EQ(channel.instrumentIndex, 1) << "note 2 - 2 lands on 0: played";
+    EXPECT_NE(channel.updateFlags & kUpdateTrigger, 0);
+    EXPECT_EQ(channel.period, period);
+}
+
 // E5x beside a note tunes that note to x * 16 - 128; the next note takes the
 // sample's own finetune again, and E5x without a note does nothing. Pinned
 // against libopenmpt by the fixture FinetuneCommandTunesOnlyTheNoteBesideIt.

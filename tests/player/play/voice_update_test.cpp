@@ -51,10 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PitchCase{true, 3840, 768, 0, kStep8363},    // period 3840 alone is 16726 Hz
                       PitchCase{false, 856, 0, 0, 1496617145}, PitchCase{false, 1712, 1712, 0, 374154286},
                       PitchCase{true, 1, 0, 11, 603890297},  // 534749 Hz
-                      // Nothing at or below period 0 plays faster than 40 Hz.
-                      PitchCase{true, 0, 0, 0, kStep40}, PitchCase{true, 10, -10, 0, kStep40},
-                      PitchCase{false, 0, 0, 0, kStep40}, PitchCase{false, -5, 3, 0, kStep40},
-                      PitchCase{true, INT32_MIN, 0, 0, kStep40}, PitchCase{true, INT32_MAX, 0, 0, 0}));
+                      // Nothing at or below period 0 plays faster than 40 Hz; a channel
+                      // without a period holds its voice still.
+                      PitchCase{true, 0, 0, 0, 0}, PitchCase{true, 10, -10, 0, kStep40}, PitchCase{false, 0, 0, 0, 0},
+                      PitchCase{false, -5, 3, 0, kStep40}, PitchCase{true, INT32_MIN, 0, 0, kStep40},
+                      PitchCase{true, INT32_MAX, 0, 0, 0}));
 
 TEST_F(VoiceTest, LinearNote48PlaysAt8363Hz) {
     channel.period = NotePeriod(song, 48, sample.finetune);

@@ -84,6 +84,28 @@ INSTANTIATE_TEST_SUITE_P(
                             .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
                                                                                    Envelope({{0, 64}, {1, 64}})),
                                                                 Envelope({{0, 32}, {12, 60}, {30, 4}}, 1))}},
+                 .checks = {.pan = true}},
+        // Released on the tick it would reach its sustain point (the row
+        // tick of row 1, or tick 3 by K03), it runs on past it.
+        RuleCase{.name = "PanningEnvelopeReleasedAsItReachesItsSustainRunsOn",
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1)}, {1, Cell(kOff)}},
+                            .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
+                                                                                   Envelope({{0, 64}, {1, 64}})),
+                                                                Envelope({{0, 32}, {6, 60}, {30, 4}}, 1))},
+                            .tracker = kFastTracker},
+                 .checks = {.pan = true}},
+        // Pending: Kxx releases after the tick's envelope step here, where
+        // libopenmpt releases before it, so our envelope leaves the sustain
+        // point one tick later than libopenmpt's (it does leave it).
+        RuleCase{.name = "PanningEnvelopeReleasedByKxxAsItReachesItsSustainRunsOn",
+                 .pending = true,
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1, 0, Effect::keyOff, 3)}},
+                            .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
+                                                                                   Envelope({{0, 64}, {1, 64}})),
+                                                                Envelope({{0, 32}, {3, 60}, {27, 4}}, 1))},
+                            .tracker = kFastTracker},
                  .checks = {.pan = true}}),
     TestName);
 
@@ -104,6 +126,49 @@ INSTANTIATE_TEST_SUITE_P(Rules, InstrumentAlone,
                                                   {8, Cell(kC4, 1)}},
                                         .instruments = {Decaying(), Instrument(Square(32, 0x20, 50))}},
                              .checks = {.pan = true}}),
+                         TestName);
+
+class NoteRange : public testing::TestWithParam<RuleCase> {};
+TEST_P(NoteRange, PlaysAsLibopenmpt) { ExpectPlaysAsOpenmpt(GetParam()); }
+
+// The square wave moved by a relative note.
+xmw::InstrumentDef Transposed(int8_t relativeNote) {
+    xmw::SampleDef sample = Square();
+    sample.relativeNote = relativeNote;
+    return Instrument(sample);
+}
+
+constexpr uint8_t kB8 = 96;
+
+INSTANTIATE_TEST_SUITE_P(Rules, NoteRange,
+                         testing::Values(
+                             // B-8 two octaves up lands on 120: the note is ignored, and the
+                             // instrument number beside it only reloads the volume.
+                             RuleCase{.name = "AtOrAboveTheTopTheInstrumentActsAlone",
+                                      .module = {.rows = 4,
+                                                 .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kB8, 1)}},
+                                                 .instruments = {Transposed(24)},
+                                                 .tracker = kFastTracker},
+                                      .checks = {.pitch = true}},
+                             // C-0 an octave and a semitone down lands below 0: ignored, and
+                             // the instrument number alone reloads the volume.
+                             RuleCase{.name = "BelowZeroIsIgnored",
+                                      .module = {.rows = 4,
+                                                 .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(1, 2)}},
+                                                 .instruments = {Instrument(Square()), Transposed(-13)},
+                                                 .tracker = kFastTracker},
+                                      .checks = {.pitch = true}},
+                             // C-4 four octaves and a semitone down lands on 0 and starts the
+                             // sample at the period of the note before. Pending: libopenmpt
+                             // plays it far below instead (the unit test Sequencer
+                             // NoteLandingOnZeroKeepsThePeriodAndOneOutOfRangeIsIgnored pins it).
+                             RuleCase{.name = "LandingOnZeroKeepsThePeriodOfTheNoteBefore",
+                                      .pending = true,
+                                      .module = {.rows = 4,
+                                                 .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 2)}},
+                                                 .instruments = {Instrument(Square()), Transposed(-49)},
+                                                 .tracker = kFastTracker},
+                                      .checks = {.pitch = true}}),
                          TestName);
 
 class NoteDelay : public testing::TestWithParam<RuleCase> {};
@@ -162,6 +227,54 @@ INSTANTIATE_TEST_SUITE_P(
                                       {4, Cell(kC4, 0, 0xC2, Effect::extended, kDelay2)}},
                             .instruments = {Fading()}},
                  .checks = {.pan = true}},
+        // On the delayed tick the volume column acts first and the note
+        // starts over it: a tone portamento there moves the old note, and the
+        // new one starts at its own period before the slide goes on.
+        RuleCase{.name = "VolumeColumnActsBeforeTheDelayedNoteSoItsPeriodWins",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1)},
+                                      {1, Cell(kC5, 0, 0xF1)},
+                                      {3, Cell(kC4, 0, 0xF1, Effect::extended, kDelay2)}},
+                            .tracker = kFastTracker},
+                 .checks = {.pitch = true}},
+        // A volume slide there slides the old volume; the instrument number
+        // then reloads the sample's, and the slide goes on from it.
+        RuleCase{.name = "VolumeColumnActsBeforeTheDelayedNoteSoItsVolumeWins",
+                 .module = {.rows = 5,
+                            .cells = {{0, Cell(kC4, 1, 0x30)}, {2, Cell(kC4, 1, 0x68, Effect::extended, kDelay2)}},
+                            .instruments = {Fading()},
+                            .tracker = kFastTracker}},
+        // Without a note the delayed tick plays the channel's last note
+        // again and restarts its envelope; the volume set beside the first
+        // note stays, and only an instrument number reloads it.
+        RuleCase{.name = "WithoutANoteRestartsTheLastNote",
+                 .module = {.rows = 8,
+                            .cells = {{0, Cell(kC4, 1, 0x30)},
+                                      {2, Extended(ExtendedEffect::noteDelay, 2)},
+                                      {5, Cell(0, 1, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Decaying()},
+                            .tracker = kFastTracker}},
+        RuleCase{.name = "WithoutANoteRestartsTheSample",
+                 .module = {.rows = 4,
+                            .cells = {{0, Cell(kC4, 1)}, {2, Extended(ExtendedEffect::noteDelay, 2)}},
+                            .instruments = {Instrument(Burst())},
+                            .tracker = kFastTracker},
+                 .checks = {.windows = kFirstWindow}},
+        // A channel that has played no note has none to restart.
+        RuleCase{.name = "WithoutANoteOnAFreshChannelStartsNothing",
+                 .module = {.rows = 4,
+                            .cells = {{1, Cell(0, 1, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Instrument(Burst())},
+                            .tracker = kFastTracker},
+                 .checks = {.windows = kFirstWindow}},
+        // A delayed key-off beside an instrument number releases first and
+        // reloads the volume after: without a volume envelope the note
+        // sounds on at the sample's volume.
+        RuleCase{.name = "DelayedKeyOffWithAnInstrumentKeepsSounding",
+                 .module = {.rows = 6,
+                            .cells = {{0, Cell(kC4, 1, 0x20)}, {2, Cell(kOff, 1, 0, Effect::extended, kDelay2)}},
+                            .instruments = {Fading()},
+                            .tracker = kFastTracker}},
         // ED0 is no delay at all.
         RuleCase{
             .name = "ZeroIsNoDelay",

@@ -18,6 +18,9 @@ namespace rules {
 constexpr uint8_t kC4 = 49;
 constexpr uint8_t kC5 = 61;
 constexpr uint8_t kOff = xm::kKeyOffNote;
+// The tracker name under which libopenmpt plays a module as FastTracker 2
+// does; other names leave some of its own habits on.
+inline const std::string kFastTracker = "FastTracker v2.00";
 
 // A square wave that plays once, `frames` long, with no loop: at C-4 a
 // burst of 200 frames fills half a tick, so a restart shows in the first
@@ -49,10 +52,12 @@ struct RuleModule {
     uint16_t channels = 1;
     std::vector<Placed> cells;
     std::vector<xmw::InstrumentDef> instruments = {Instrument(Square())};
+    std::string tracker = "test writer";
 };
 
 inline xmw::ModuleDef Build(const RuleModule& m) {
     xmw::ModuleDef module;
+    module.tracker = m.tracker;
     module.channels = m.channels;
     module.speed = m.speed;
     module.bpm = kBpm;

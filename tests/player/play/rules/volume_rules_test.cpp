@@ -38,6 +38,27 @@ INSTANTIATE_TEST_SUITE_P(Rules, Retrig,
                                                            {8, Fx(Effect::multiRetrig, 0x33)},
                                                            {9, Fx(Effect::multiRetrig, 0x13)}},
                                                  .instruments = {Instrument(Square())}}},
+                             // Only a volume column that sets a volume above 0 keeps the row
+                             // tick out of the count: beside a panning R03 fires on the row
+                             // tick that completes its count.
+                             RuleCase{.name = "VolumeColumnWithoutAVolumeLeavesTheRowTickCounted",
+                                      .module = {.rows = 4,
+                                                 .cells = {{0, Cell(kC4, 1, 0, Effect::multiRetrig, 0x03)},
+                                                           {1, Fx(Effect::multiRetrig, 0x00, 0xC8)},
+                                                           {2, Fx(Effect::multiRetrig, 0x00, 0x30)},
+                                                           {3, Fx(Effect::multiRetrig, 0x00, 0xC8)}},
+                                                 .instruments = {Instrument(Burst())},
+                                                 .tracker = kFastTracker},
+                                      .checks = {.windows = kFirstWindow}},
+                             // An instrument number without a note starts the count afresh.
+                             RuleCase{.name = "AnInstrumentAloneRestartsTheCount",
+                                      .module = {.rows = 4,
+                                                 .cells = {{0, Cell(kC4, 1, 0, Effect::multiRetrig, 0x03)},
+                                                           {1, Cell(0, 1, 0, Effect::multiRetrig, 0x00)},
+                                                           {2, Fx(Effect::multiRetrig, 0x00)}},
+                                                 .instruments = {Instrument(Burst())},
+                                                 .tracker = kFastTracker},
+                                      .checks = {.windows = kFirstWindow}},
                              // E90 restarts the note once, on the row tick.
                              RuleCase{.name = "E90RestartsOnTheRowTick",
                                       .module = {.rows = 6,
