@@ -82,8 +82,7 @@ TEST(SdlAudio, DiskDriverWritesTheRingRoundAndRoundFromItsFirstByte) {
     while (end > start && written[end - 1] == 0) --end;
     ASSERT_GT(end - start, ring.size());
     EXPECT_LE(end - start, played);
-    for (std::size_t i = start; i < end; ++i)
-        ASSERT_EQ(written[i], ring[(i - start) % ring.size()]) << "byte " << i;
+    for (std::size_t i = start; i < end; ++i) ASSERT_EQ(written[i], ring[(i - start) % ring.size()]) << "byte " << i;
 }
 
 TEST(CaptureAudio, PlaysOnlyWhenAdvancedAndKeepsWhatItPlayed) {
