@@ -7,6 +7,10 @@
 # TARGET must link the modplayer library (or modplayer_core), which holds the
 # registry.
 #
+# The embedding tool is built for the target; where the target's programs
+# run only under an emulator (CMAKE_CROSSCOMPILING_EMULATOR, as
+# tools/test-linux32 sets it to qemu-i386), the tool runs under it.
+#
 # On Windows the blob becomes a Win32 resource instead: a one-line resource
 # script compiled by windres, found with FindResourceA.
 
@@ -30,7 +34,7 @@ function(embed_resource target type name file)
   add_custom_command(
     OUTPUT "${output}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/embedded"
-    COMMAND embed_resource "${output}" "${type}" "${name}" "${input}"
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:embed_resource> "${output}" "${type}" "${name}" "${input}"
     DEPENDS embed_resource "${input}"
     COMMENT "Embedding ${file} as ${type} ${name}"
     VERBATIM)

@@ -121,10 +121,15 @@ inline void PutText(std::vector<uint8_t>& out, const std::string& text, std::siz
     for (std::size_t i = 0; i < width; ++i) Put8(out, i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 // Header sizes up to this are honoured by cutting or padding the header.
-inline constexpr std::size_t kLargestPadding = 1u << 20;
+// Ends are computed in 64 bits: a header size near 2^32 must count as too
+// large on 32-bit builds too, not wrap to a small one.
+inline constexpr uint64_t kLargestPadding = 1u << 20;
 
-// Keeps exactly `size` bytes from `start` on: cut or zero-padded.
-inline void FitTo(std::vector<uint8_t>& out, std::size_t start, std::size_t size) { out.resize(start + size, 0); }
+// Keeps exactly `size` bytes from `start` on: cut or zero-padded. Callers
+// keep `size` within kLargestPadding.
+inline void FitTo(std::vector<uint8_t>& out, std::size_t start, uint64_t size) {
+    out.resize(start + static_cast<std::size_t>(size), 0);
+}
 
 inline void PutCell(std::vector<uint8_t>& out, const Cell& c, CellPacking packing) {
     const uint8_t fields[5] = {c.note, c.instrument, c.volume, c.effect, c.param};
@@ -174,7 +179,7 @@ inline void PutSampleHeader(std::vector<uint8_t>& out, const SampleDef& s, uint3
     Put8(out, static_cast<uint8_t>(s.relativeNote));
     Put8(out, s.reserved);
     PutText(out, s.name, 22);
-    FitTo(out, start, size);
+    if (size <= kLargestPadding) FitTo(out, start, size);
 }
 
 inline void PutInstrument(std::vector<uint8_t>& out, const InstrumentDef& ins) {
@@ -259,7 +264,7 @@ inline std::vector<uint8_t> WriteXm(const ModuleDef& m) {
     // Patterns start at 60 + header size, which may cut into the order table.
     // A header size beyond any real file is written as is, the data following
     // at 336 where a reader that ignores the impossible seek goes on.
-    std::size_t patternStart = 60 + static_cast<std::size_t>(m.headerSize);
+    const uint64_t patternStart = 60 + uint64_t{m.headerSize};
     if (patternStart <= kLargestPadding) FitTo(out, 0, patternStart);
     for (const PatternDef& p : m.patterns) PutPattern(out, p, m.channels);
     for (const InstrumentDef& ins : m.instruments) PutInstrument(out, ins);

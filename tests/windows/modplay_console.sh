@@ -1,9 +1,9 @@
 #!/bin/bash
-# modplay.exe playing live under Wine (64-bit) in a terminal: Wine gives a
-# program started from a terminal a console that draws on it, so tmux runs
-# it in a window of its own, presses keys with send-keys and reads the
-# screen with capture-pane, as the Linux terminal tests do:
-# - the status line shows the title, the order and the times;
+# modplay.exe (either architecture) playing live under Wine in a terminal:
+# Wine gives a program started from a terminal a console that draws on it,
+# so tmux runs it in a window of its own, presses keys with send-keys and
+# reads the screen with capture-pane, as the Linux terminal tests do:
+# - the status line shows the title and the file, the order and the times;
 # - three presses of the right arrow move on three orders at once;
 # - q ends it with status 0, Ctrl-C with status 130.
 # The sound goes through ALSA's file plugin into paced_sink, which takes it
@@ -53,7 +53,9 @@ wait_for() {
   done
   return 1
 }
-shown_order() { grep -Eo "$title  [0-9]{3}/" <<<"$shown" | tail -1 | grep -Eo '[0-9]{3}' | sed 's/^0*//;s/^$/0/'; }
+# The name on the status line: the title, then the file's name in brackets.
+name="$title \\($(basename "$tune")\\)"
+shown_order() { grep -Eo "$name  [0-9]{3}/" <<<"$shown" | tail -1 | grep -Eo '[0-9]{3}/' | tr -d / | sed 's/^0*//;s/^$/0/'; }
 # wait_for_order LEAST SECONDS: until the status line shows order LEAST or
 # a later one (the song may also have moved on by itself meanwhile).
 wait_for_order() {
@@ -64,7 +66,7 @@ wait_for_order() {
   done
   return 1
 }
-status_line="$title  [0-9]{3}/[0-9]{3} [0-9]{2}/[0-9]{2}  [0-9]+:[0-9]{2}/[0-9]+:[0-9]{2}"
+status_line="$name  [0-9]{3}/[0-9]{3} [0-9]{2}/[0-9]{2}  [0-9]+:[0-9]{2}/[0-9]+:[0-9]{2}"
 
 # run KEYS... : starts modplay.exe, waits for its status line, checks the
 # arrows, and then presses KEYS; its status is left in $status.

@@ -1,3 +1,8 @@
+// Files on POSIX systems: open and pread. Offsets reach 4 GiB, so off_t
+// must be 64 bits wide on 32-bit systems too (checked below), and open must
+// accept files over 2 GiB there (FileSource.ReadsAcrossTheWhole32BitRangeOfAFileOver2GiB).
+#define _FILE_OFFSET_BITS 64
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,6 +11,8 @@
 #include "system/system.h"
 
 namespace modplayer {
+
+static_assert(sizeof(off_t) == 8, "file offsets up to 4 GiB need a 64-bit off_t");
 
 intptr_t OpenFileForReading(const char* name) {
     const int descriptor = ::open(name, O_RDONLY | O_CLOEXEC);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -200,6 +202,37 @@ TEST_F(FileSource, BytesPastTheEndOfTheFileReadAsZero) {
         for (int32_t i = 0; i < count; ++i) ASSERT_EQ(buffer[i], i < inFile ? bytes[at + i] : 0) << at << " + " << i;
         EXPECT_EQ(source.position, at + static_cast<uint32_t>(count));
     }
+}
+
+// Offsets are 32 bits wide: a file reaches up to 4 GiB, on 32-bit builds
+// too, where the system's own file offsets may be narrower. The file is
+// sparse: only the marks take room on disk.
+TEST_F(FileSource, ReadsAcrossTheWhole32BitRangeOfAFileOver2GiB) {
+    const std::vector<uint8_t> module = Numbered(100);
+    const std::vector<uint8_t> mark = {'M', 'A', 'R', 'K', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const uint32_t markOffsets[] = {0x7FFFFFF8u, 0x80001FF8u, 0xFFFFFFF0u};
+    fixtures::TempFile file(module);
+    std::filesystem::resize_file(file.path(), uint64_t{1} << 32);
+    {
+        std::fstream out(file.path(), std::ios::binary | std::ios::in | std::ios::out);
+        for (uint32_t at : markOffsets) {
+            out.seekp(static_cast<std::streamoff>(at));
+            out.write(reinterpret_cast<const char*>(mark.data()), static_cast<std::streamsize>(mark.size()));
+        }
+        ASSERT_TRUE(out.good()) << "cannot write the marks of a file over 2 GiB";
+    }
+    SelectSource(source, file.path(), 0, mfFile);
+    ASSERT_TRUE(OpenSource(source));
+    for (uint32_t at : markOffsets) {
+        std::vector<uint8_t> read(mark.size(), 0xCC);
+        source.position = at;
+        EXPECT_EQ(ReadSource(source, read.data(), static_cast<int32_t>(read.size())), 16) << std::hex << at;
+        EXPECT_EQ(read, mark) << std::hex << at;
+    }
+    std::vector<uint8_t> head(module.size());
+    source.position = 0;
+    EXPECT_EQ(ReadSource(source, head.data(), static_cast<int32_t>(head.size())), 100);
+    EXPECT_EQ(head, module);
 }
 
 TEST_F(FileSource, MissingFileDoesNotOpen) {
