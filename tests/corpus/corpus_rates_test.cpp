@@ -48,7 +48,9 @@ TEST_P(CorpusRates, OnePassLastsItsDuration) {
         uint64_t rendered = 0;
         size_t got;
         while (rendered < limit && (got = ModPlayerRead(player.get(), frames.data(), 4096)) > 0) rendered += got;
-        if (rendered < limit) EXPECT_EQ(static_cast<int64_t>(rendered), duration);
+        if (rendered < limit) {
+            EXPECT_EQ(static_cast<int64_t>(rendered), duration);
+        }
     }
 }
 
