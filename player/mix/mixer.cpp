@@ -164,29 +164,19 @@ struct Cubic {
 // a / 2 + 1 / 2 rounded down.
 int64_t ScaleProduct(int64_t product) { return (product + (product < 0 ? 64 : 0)) >> 7; }
 
-// The mixing loops below share one walk: `position` moves by `advance` per
-// frame (two's complement for a backward voice), and each frame adds to the
-// left and right accumulators of `out`. The AVX2 loops take what they can of
-// a linear walk first.
-struct Walk {
-    const int16_t* data;
-    int64_t* out;
-    uint32_t frames;
-    uint64_t position;
-    uint64_t advance;
-};
+// The mixing loops below share one walk (MixWalk, mix/mixer_avx2.h) with the
+// AVX2 loops, which take what they can of it first.
 
 // Levels that move every frame.
 template <class Interpolation>
-uint64_t MixRamping(Walk walk, Voice& voice, Interpolation interpolation, bool vectorLoops) {
+uint64_t MixRamping(MixWalk walk, Voice& voice, Interpolation interpolation, bool vectorLoops) {
     const int32_t leftStep = voice.rampStepLeft;
     const int32_t rightStep = voice.rampStepRight;
     int32_t left = voice.levelLeft;
     int32_t right = voice.levelRight;
     uint32_t done = 0;
     if (std::is_same_v<Interpolation, Linear> && vectorLoops)
-        done = MixRampingAvx2({walk.data, walk.out, walk.frames, walk.position, walk.advance},
-                              {left, right, leftStep, rightStep});
+        done = MixRampingAvx2(walk, {left, right, leftStep, rightStep});
     uint64_t position = walk.position + done * walk.advance;
     int64_t* out = walk.out + 2 * done;
     left += static_cast<int32_t>(done) * leftStep;
@@ -208,10 +198,9 @@ uint64_t MixRamping(Walk walk, Voice& voice, Interpolation interpolation, bool v
 // Steady levels that are whole multiples of 128, as every ramp from a note
 // start leaves them: the product then scales down exactly, with nothing to
 // round, so value x level / 128 is value x (level / 128).
-uint64_t MixWholeLevels(Walk walk, int32_t left, int32_t right, bool vectorLoops) {
+uint64_t MixWholeLevels(MixWalk walk, int32_t left, int32_t right, bool vectorLoops) {
     uint32_t done = 0;
-    if (vectorLoops)
-        done = MixWholeLevelsAvx2({walk.data, walk.out, walk.frames, walk.position, walk.advance}, left, right);
+    if (vectorLoops) done = MixWholeLevelsAvx2(walk, left, right);
     uint64_t position = walk.position + done * walk.advance;
     int64_t* out = walk.out + 2 * done;
     for (uint32_t i = done; i < walk.frames; ++i) {
@@ -228,7 +217,7 @@ bool WholeLevel(int32_t level) { return level % kLevelScale == 0; }
 
 // Levels off the grid of whole volumes (left by a ramp cut short) take the
 // ramping loop with steps of 0, which mixes them exactly as steady ones.
-uint64_t MixLinear(Voice& voice, const Walk& walk, bool vectorLoops) {
+uint64_t MixLinear(Voice& voice, const MixWalk& walk, bool vectorLoops) {
     const bool ramping = voice.rampStepLeft != 0 || voice.rampStepRight != 0;
     if (!ramping && WholeLevel(voice.levelLeft) && WholeLevel(voice.levelRight))
         return MixWholeLevels(walk, voice.levelLeft / kLevelScale, voice.levelRight / kLevelScale, vectorLoops);
@@ -238,11 +227,11 @@ uint64_t MixLinear(Voice& voice, const Walk& walk, bool vectorLoops) {
 // The spline's steady levels have an AVX2 loop; what it leaves, and every
 // ramp, take the ramping loop, whose steps of 0 mix steady levels exactly as
 // the AVX2 loop does.
-uint64_t MixCubic(Voice& voice, Walk walk, bool vectorLoops) {
+uint64_t MixCubic(Voice& voice, MixWalk walk, bool vectorLoops) {
     const bool ramping = voice.rampStepLeft != 0 || voice.rampStepRight != 0;
     if (vectorLoops && !ramping && WholeLevel(voice.levelLeft) && WholeLevel(voice.levelRight)) {
-        const uint32_t done = MixWholeLevelsCubicAvx2({walk.data, walk.out, walk.frames, walk.position, walk.advance},
-                                                      voice.levelLeft / kLevelScale, voice.levelRight / kLevelScale);
+        const uint32_t done = MixWholeLevelsCubicAvx2(walk, voice.levelLeft / kLevelScale,
+                                                      voice.levelRight / kLevelScale);
         walk.position += done * walk.advance;
         walk.out += 2 * done;
         walk.frames -= done;
@@ -252,7 +241,7 @@ uint64_t MixCubic(Voice& voice, Walk walk, bool vectorLoops) {
 
 // Adds the walk's frames of the voice to its output and returns the walk's
 // position after them.
-uint64_t MixWalk(Voice& voice, const Walk& walk, const MixSettings& settings) {
+uint64_t MixAlong(Voice& voice, const MixWalk& walk, const MixSettings& settings) {
     // A voice held at level 0 adds exactly nothing: only its position moves.
     const bool ramping = voice.rampStepLeft != 0 || voice.rampStepRight != 0;
     if (!ramping && voice.levelLeft == 0 && voice.levelRight == 0)
@@ -275,8 +264,8 @@ uint64_t MixRun(Voice& voice, const Sample& sample, int64_t* out, uint32_t frame
     const uint64_t advance = voice.backward ? 0 - step : step;
     const uint64_t position = static_cast<uint64_t>(PlayPosition(voice));
     if (!BelowLoopStart(voice, sample))
-        return MixWalk(voice, {sample.data(), out, frames, position, advance}, settings);
-    MixWalk(voice, {sample.data(), out, frames, static_cast<uint64_t>(ToUnits(sample.loopStart)), 0}, settings);
+        return MixAlong(voice, {sample.data(), out, frames, position, advance}, settings);
+    MixAlong(voice, {sample.data(), out, frames, static_cast<uint64_t>(ToUnits(sample.loopStart)), 0}, settings);
     return position + uint64_t{frames} * advance;
 }
 
