@@ -160,8 +160,8 @@ MODPLAYER_API size_t ModPlayerReadFloat(ModPlayer* player, float* interleavedSte
 /* --- Position -------------------------------------------------------------- */
 
 /* Milliseconds of one pass through the song, -1 when the song never ends
- * (a pass that has not come back to a row it played within an hour), -1
- * without a song. Found on the first call; any thread. */
+ * (a pass that has not come back to a row it played within an hour, or
+ * within 367,200 ticks, an hour's at 255 BPM), -1 without a song. Found on the first call; any thread. */
 MODPLAYER_API int64_t ModPlayerDuration(ModPlayer* player);
 /* The same in frames at the player's rate: exactly the frames a render of
  * one pass from the start holds. */

@@ -16,7 +16,7 @@ namespace {
 int64_t MeasurePass(PlayState& probe) {
     const uint64_t limit = kLongestPassSeconds * probe.sampleRate;
     uint64_t frames = 0;
-    while (frames < limit) {
+    for (uint64_t ticks = 0; frames < limit && ticks < kLongestPassTicks; ++ticks) {
         if (!AdvanceTick(probe)) return static_cast<int64_t>(frames);
         frames += std::max<uint32_t>(probe.samplesPerTick, 1);
     }
@@ -37,6 +37,7 @@ int64_t PassFrames(ModPlayer& player) {
     probe.sampleRate = player.settings.sampleRate;
     probe.noLoop = 1;
     probe.endAfterOnePass = true;
+    probe.courseOnly = true;
     RestartPlayback(probe);
     duration.frames = MeasurePass(probe);
     duration.known = true;

@@ -11,11 +11,16 @@ namespace modplayer {
 // A pass that has not come back to a row it played within this long is
 // taken to never end.
 inline constexpr uint64_t kLongestPassSeconds = 3600;
+// Nor one that has not within as many ticks as an hour has at 255 BPM, the
+// fastest tempo an effect sets. Ticks are what measuring costs, and a header
+// tempo far above 255 makes them a frame long: an hour of those would be
+// hundreds of millions (test DurationProbe.StopsAtAnHourOfTheFastestEffectTempo).
+inline constexpr uint64_t kLongestPassTicks = kLongestPassSeconds * 255 * 2 / 5;
 
-// Frames of one pass, or -1 when the song never ends. Runs a second
-// playback of the song with the probe's own channels and voices, so the
-// playback that sounds is not touched; the result is kept until the next
-// load.
+// Frames of one pass, or -1 when the song never ends. Follows the song's
+// course (speed, tempo, jumps, breaks, loops and delays) in a second
+// playback with the probe's own channels, so the playback that sounds is not
+// touched; the result is kept until the next load.
 int64_t PassFrames(ModPlayer& player);
 // The same in milliseconds, rounded to the nearest.
 int64_t PassMilliseconds(ModPlayer& player);

@@ -362,6 +362,7 @@ using Action = void (*)(const EffectContext&);
 constexpr uint8_t kSlidesToNote = 1;       // see EffectSlidesToNote
 constexpr uint8_t kReleasesKey = 2;        // with a parameter of 0, see EffectReleasesKey
 constexpr uint8_t kKeepsVolumeOffset = 4;  // its volume offset stays over the row tick
+constexpr uint8_t kMovesSong = 8;          // see EffectMovesSong
 
 struct EffectLine {
     uint8_t effect;
@@ -383,11 +384,11 @@ constexpr EffectLine kEffectTable[] = {
     {Effect::setPanning, SetPanningRow, nullptr, 0},
     {Effect::sampleOffset, SampleOffsetRow, nullptr, 0},
     {Effect::volumeSlide, VolumeSlideRow, VolumeSlideTick, 0},
-    {Effect::positionJump, PositionJumpRow, nullptr, 0},
+    {Effect::positionJump, PositionJumpRow, nullptr, kMovesSong},
     {Effect::setVolume, SetVolumeRow, nullptr, 0},
-    {Effect::patternBreak, PatternBreakRow, nullptr, 0},
+    {Effect::patternBreak, PatternBreakRow, nullptr, kMovesSong},
     {Effect::extended, ExtendedRow, ExtendedTick, 0},
-    {Effect::speedOrTempo, SpeedOrTempoRow, nullptr, 0},
+    {Effect::speedOrTempo, SpeedOrTempoRow, nullptr, kMovesSong},
     {Effect::globalVolume, GlobalVolumeRow, nullptr, 0},
     {Effect::globalVolumeSlide, GlobalVolumeSlideRow, GlobalVolumeSlideTick, 0},
     {Effect::keyOff, nullptr, KeyOffTick, kReleasesKey},
@@ -437,6 +438,10 @@ bool EffectReleasesKey(uint8_t effect, uint8_t param) { return param == 0 && Has
 
 int32_t EffectCellDelay(uint8_t effect, uint8_t param) {
     return effect == Effect::extended ? ExtendedCellDelay(param) : 0;
+}
+
+bool EffectMovesSong(uint8_t effect, uint8_t param) {
+    return effect == Effect::extended ? ExtendedMovesSong(param) : HasTrait(effect, kMovesSong);
 }
 
 void EffectChanges(Channel& channel, uint8_t effect) {

@@ -46,6 +46,9 @@ bool EffectReleasesKey(uint8_t effect, uint8_t param);
 // The ticks by which the cell is held back (0: none). A delayed cell is not
 // taken on its row tick; on that tick of the row the sequencer takes it.
 int32_t EffectCellDelay(uint8_t effect, uint8_t param);
+// The effect moves the song on its row tick (speed, tempo, jump, break,
+// pattern loop or delay), and does nothing else on any tick.
+bool EffectMovesSong(uint8_t effect, uint8_t param);
 // Called on the row tick before anything else of the cell is done, with the
 // cell's effect: the tremolo's volume offset ends with a row without it.
 void EffectChanges(Channel& channel, uint8_t effect);

@@ -161,4 +161,9 @@ void ExtendedTick(const EffectContext& context) {
 
 int32_t ExtendedCellDelay(uint8_t param) { return (param >> 4) == ExtendedEffect::noteDelay ? param & 0x0F : 0; }
 
+bool ExtendedMovesSong(uint8_t param) {
+    const uint8_t command = param >> 4;
+    return command == ExtendedEffect::patternLoop || command == ExtendedEffect::patternDelay;
+}
+
 }  // namespace modplayer

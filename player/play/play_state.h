@@ -45,6 +45,9 @@ struct PlayState {
     // first comes back to a row it played (see one_pass.h); `passesLeft` more
     // passes then begin, each where the song goes on, before it ends.
     bool endAfterOnePass;
+    // Only the song's course is followed: of each row only the effects that
+    // move the song run, and no channel plays. Enough to time the song.
+    bool courseOnly;
     int32_t extraPasses;  // set with endAfterOnePass
     int32_t passesLeft;
     OnePass pass;

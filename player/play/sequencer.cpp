@@ -407,6 +407,22 @@ void ProcessRow(PlayState& play) {
     for (uint32_t c = 0; c < play.song->channelCount; ++c) ProcessCellRow(play, play.channels[c], cells[c]);
 }
 
+namespace {
+
+// The row as it moves the song, for a playback that follows only its course.
+void ProcessRowCourse(PlayState& play) {
+    play.positionJumpSeen = false;
+    const NoteCell* cells = RowCells(play, CurrentPattern(play));
+    if (cells == nullptr) return;
+    for (uint32_t c = 0; c < play.song->channelCount; ++c) {
+        const NoteCell& cell = cells[c];
+        if (EffectMovesSong(cell.effect, cell.effectParam))
+            EffectRow(ContextOf(play, play.channels[c], cell, emptySample, noInstrument));
+    }
+}
+
+}  // namespace
+
 void ProcessTick(PlayState& play) {
     const NoteCell* cells = RowCells(play, CurrentPattern(play));
     if (cells == nullptr) return;
@@ -416,9 +432,12 @@ void ProcessTick(PlayState& play) {
 bool AdvanceTick(PlayState& play) {
     if (play.tick == 0) {
         if (!TakeNextPosition(play)) return false;
-        ProcessRow(play);
+        if (play.courseOnly)
+            ProcessRowCourse(play);
+        else
+            ProcessRow(play);
         AdvancePosition(play, CurrentPattern(play));
-    } else {
+    } else if (!play.courseOnly) {
         ProcessTick(play);
     }
     play.tick += 1;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -83,17 +84,28 @@ void Ask(ModPlayer* player) {
     (void)ModPlayerSampleName(player, 0, 0);
 }
 
+// A seek plays the song from its start to the time asked for, so the
+// script's seeks share one budget of song time: with a header tempo that
+// makes every tick a frame long, each second of it is tens of thousands of
+// ticks.
+constexpr uint32_t kSeekBudgetMs = 3100;
+
 // One step of the script: the high three bits say what, the low five how
-// much. Reads stay within 4096 frames and seeks within about three seconds,
-// so every input plays a few seconds of sound at most.
-void Step(ModPlayer* player, uint8_t step) {
+// much. Reads stay within 4096 frames and all seeks together within about
+// three seconds, so every input plays a few seconds of sound at most.
+void Step(ModPlayer* player, uint8_t step, uint32_t& seekMsLeft) {
     static int16_t frames[4096 * 2];
     static float floats[4096 * 2];
     const uint32_t amount = step & 31;
     switch (step >> 5) {
         case 0: ModPlayerRead(player, frames, (amount + 1) * 37); break;
         case 1: ModPlayerReadFloat(player, floats, (amount + 1) * 53); break;
-        case 2: ModPlayerSeekTime(player, amount * 100); break;
+        case 2: {
+            const uint32_t ms = std::min(amount * 100, seekMsLeft);
+            seekMsLeft -= ms;
+            ModPlayerSeekTime(player, ms);
+            break;
+        }
         case 3: ModPlayerSeekOrder(player, amount, amount * 3); break;
         case 4: ModPlayerSetMutedChannels(player, amount * 0x0101010101010101ull); break;
         case 5: Ask(player); break;
@@ -112,7 +124,8 @@ void DrivePlayer(const uint8_t* data, std::size_t size) {
     const ModSettings settings = SettingsFrom(script);
     std::unique_ptr<ModPlayer, DestroyPlayer> player(ModPlayerCreate(&settings));
     if (ModPlayerLoad(player.get(), data, static_cast<uint32_t>(size), mfMemory) != MOD_OK) return;
-    for (std::size_t i = 5; i < kScriptBytes; ++i) Step(player.get(), script[i]);
+    uint32_t seekMsLeft = kSeekBudgetMs;
+    for (std::size_t i = 5; i < kScriptBytes; ++i) Step(player.get(), script[i], seekMsLeft);
     Ask(player.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "play/one_pass.h"
 #include "play/sequencer.h"
@@ -58,6 +59,16 @@ xmw::ModuleDef SamePatternTwice() {
     return module;
 }
 
+// Speed 1, then F03 (speed 3), EE2 (the row lasts three times as long) and
+// F40 (a faster tempo: shorter ticks) on rows 1 to 3.
+xmw::ModuleDef SpeedTempoAndDelay() {
+    xmw::PatternDef pattern = fixtures::Pattern(6);
+    pattern.at(1, 0, 1) = {0, 0, 0, xm::Effect::speedOrTempo, 0x03};
+    pattern.at(2, 0, 1) = {0, 0, 0, xm::Effect::extended, 0xE2};
+    pattern.at(3, 0, 1) = {0, 0, 0, xm::Effect::speedOrTempo, 0x40};
+    return fixtures::Module(1, {pattern}, 1);
+}
+
 void PrintTo(const PassCase& c, std::ostream* out) { *out << c.name; }
 
 class OnePass : public ::testing::TestWithParam<PassCase> {};
@@ -81,6 +92,16 @@ TEST_P(OnePass, EndsWhereTheSongReturnsToARowAlreadyPlayed) {
 // the last one ended, and ends where it comes back to a row it played. (The
 // pattern loop's start row carries into the restart, so its later passes
 // begin at row 1.)
+// The duration follows only the song's course; a render plays every channel.
+TEST_P(OnePass, DurationIsTheFramesOfARenderedPass) {
+    const ModSettings once = fixtures::SettingsWith([](ModSettings& s) { s.repeatCount = 0; });
+    fixtures::PlayerPtr player = fixtures::Start(GetParam().module, 0, &once);
+    std::vector<int16_t> block(2 * 4096);
+    int64_t frames = 0;
+    while (const uint32_t read = ModPlayerRead(player.get(), block.data(), 4096)) frames += read;
+    EXPECT_EQ(ModPlayerDurationFrames(player.get()), frames);
+}
+
 TEST_P(OnePass, RepeatCountAddsPasses) {
     for (int32_t repeats : {0, 1, 3}) {
         const ModSettings settings = fixtures::SettingsWith([&](ModSettings& s) { s.repeatCount = repeats; });
@@ -95,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnePass,
                                            PassCase{"JumpsBackInItsOwnOrder", JumpsBackInItsOwnOrder(), 6, 6},
                                            PassCase{"PatternLoop", PatternLoop(), 12, 11},
                                            PassCase{"JumpAndBreakBack", JumpAndBreakBack(), 6, 4},
-                                           PassCase{"SamePatternTwice", SamePatternTwice(), 4, 2}),
+                                           PassCase{"SamePatternTwice", SamePatternTwice(), 4, 2},
+                                           PassCase{"SpeedTempoAndDelay", SpeedTempoAndDelay(), 22, 24}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OnePassJump, AJumpAskedForBeginsANewPass) {
@@ -105,6 +127,23 @@ TEST(OnePassJump, AJumpAskedForBeginsANewPass) {
     // Back to rows already played: a whole pass from there, not the end.
     RequestJump(player->play, 0);
     EXPECT_EQ(TicksToTheEnd(*player), 8);
+}
+
+// A header tempo far above 255 makes every tick one frame long, so a pass
+// of an hour's ticks at the fastest effect tempo is only seconds of sound;
+// measuring it is cut there, as a longer one is taken to never end.
+TEST(DurationProbe, StopsAtAnHourOfTheFastestEffectTempo) {
+    struct {
+        int orders;
+        uint16_t speed;
+        int64_t ms;  // one frame per tick at 48 kHz
+    } cases[] = {{64, 20, (64 * 256 * 20 * 1000 + 24000) / 48000}, {256, 31, -1}};
+    for (const auto& c : cases) {
+        xmw::ModuleDef module = fixtures::Module(1, {fixtures::Pattern(256)}, c.speed, 65535);
+        module.orders.assign(c.orders, 0);
+        fixtures::PlayerPtr player = fixtures::Start(module);
+        EXPECT_EQ(ModPlayerDuration(player.get()), c.ms) << c.orders << " orders";
+    }
 }
 
 // How long one pass through the real modules lasts, to the millisecond. The
