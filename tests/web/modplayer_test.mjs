@@ -84,7 +84,7 @@ const checks = [
     player.mute(0);
     return muted.every((s) => s === 0) && readFrames(player, 48000).some((s) => s !== 0);
   }],
-  ['volume 0 silences the player; 25 is the sound as it was', () => {
+  ['volume 0 silences the 16-bit sound; 25 is the sound as it was', () => {
     const player = loaded();
     const heard = readFrames(loaded(), 48000 + 4096).subarray(2 * 48000);
     player.setVolume(0);
