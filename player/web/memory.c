@@ -1,4 +1,4 @@
-/* Memory for the JavaScript side of the web build (web/modplayer.mjs): the
+/* Memory for the JavaScript side of the web build (player/web/modplayer.mjs): the
  * settings, status and info records and the buffers of module bytes and
  * frames it hands to the player live in the module's own memory. */
 #include <stddef.h>

@@ -2,7 +2,7 @@
 // in node, with the little of an AudioWorkletGlobalScope it uses stood in
 // for: its sound equals a player read directly, and its controls and
 // reports over the port do what they say.
-//   node tests/web/worklet_test.mjs BUILD_DIR MODULE.xm
+//   node tests/player/web/worklet_test.mjs BUILD_DIR MODULE.xm
 import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';

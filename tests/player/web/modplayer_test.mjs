@@ -2,7 +2,7 @@
 // a module: what it reports against the module's own header, reading in
 // both sample formats, seeking, muting, volume and failures. The renders
 // themselves are compared with the native player by tools/test-web.
-//   node tests/web/modplayer_test.mjs BUILD_DIR MODULE.xm
+//   node tests/player/web/modplayer_test.mjs BUILD_DIR MODULE.xm
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';

@@ -12,7 +12,7 @@
 
 const MF_MEMORY = 1;
 // ModSettings, ModStatus and ModInfo as laid out in the module's memory
-// (web/memory.c checks these offsets when it is compiled).
+// (player/web/memory.c checks these offsets when it is compiled).
 const SETTINGS_BYTES = 20;
 const STATUS_BYTES = 40;
 const INFO_BYTES = 84;
