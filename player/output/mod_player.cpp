@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "load/loader.h"
+#include "output/gain.h"
 #include "output/live_playback.h"
 #include "output/player_status.h"
 #include "song/heap.h"
@@ -53,6 +54,10 @@ bool PrepareDurationProbe(ModPlayer& player) {
 
 uint32_t OutputScale(const ModPlayer& player) {
     const uint64_t volume = player.output.volume.load(std::memory_order_relaxed);
+    // Volume 0 keeps the step of 1 its table has, which the 16-bit conversion
+    // rounds to silence at unity gain only: it is silence at every gain and
+    // in floats too (test Settings.VolumeZeroIsSilenceAtAnyGainInBothFormats).
+    if (volume == VolumeStep(0)) return 0;
     return static_cast<uint32_t>(volume * player.settings.gainFactor >> 15);
 }
 

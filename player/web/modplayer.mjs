@@ -229,9 +229,8 @@ export class ModPlayer {
     return this.c.ModPlayerSetMutedChannels(this.handle, BigInt(mask));
   }
 
-  // 0 .. 25 (unity), in 2 dB steps above 1; 0 is 1/32768 of the sound,
-  // silence in 16-bit samples. (A player that is read has no pause: its
-  // reader stops reading.)
+  // 0 (silence) .. 25 (unity), in 2 dB steps above 1. (A player that is
+  // read has no pause: its reader stops reading.)
   setVolume(index) {
     this.c.ModPlayerSetVolume(this.handle, index);
   }

@@ -319,6 +319,22 @@ TEST(Settings, GainAmplifiesInSteps) {
         EXPECT_NEAR(low[i], plain[i] * 0.501187, 1.0) << i;  // -6 dB: 16423 / 32768
 }
 
+// Volume 0 is silence in both formats and at any gain: its table step of 1
+// only rounds to 0 in 16-bit samples at unity gain.
+TEST(Settings, VolumeZeroIsSilenceAtAnyGainInBothFormats) {
+    for (int32_t gain : {0, 1200}) {
+        const ModSettings settings = fixtures::SettingsWith([&](ModSettings& s) { s.gainMillibel = gain; });
+        fixtures::PlayerPtr player = Loaded(&settings);
+        ModPlayerSetVolume(player.get(), 0);
+        std::vector<float> floats(2 * 4096);
+        Frames frames(2 * 4096);
+        ASSERT_EQ(ModPlayerReadFloat(player.get(), floats.data(), 4096), 4096u);
+        ASSERT_EQ(ModPlayerRead(player.get(), frames.data(), 4096), 4096u);
+        EXPECT_TRUE(std::all_of(floats.begin(), floats.end(), [](float v) { return v == 0; })) << gain << " mB";
+        EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [](int16_t v) { return v == 0; })) << gain << " mB";
+    }
+}
+
 // --- Several players ----------------------------------------------------------
 
 // Two players on two threads, with other modules and rates, render exactly
