@@ -2,9 +2,12 @@
 // maps to a directory, and /blank is an empty page of the same origin.
 //   const server = await serve({ '/': 'build/web', '/files/': scratchDir });
 //   ... server.origin ...; server.close();
+// Run as a program, it serves one directory until stopped:
+//   node tests/player/web/static_server.mjs build/web [PORT]
 import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const TYPES = {
   '.html': 'text/html',
@@ -24,7 +27,7 @@ function fileOf(roots, path) {
   return join(roots[prefix], relative);
 }
 
-export function serve(roots) {
+export function serve(roots, port = 0) {
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
     if (path === '/blank') return response.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html>');
@@ -39,9 +42,15 @@ export function serve(roots) {
     }
   });
   return new Promise((listening) => {
-    server.listen(0, '127.0.0.1', () => {
+    server.listen(port, '127.0.0.1', () => {
       const origin = `http://127.0.0.1:${server.address().port}`;
       listening({ origin, close: () => new Promise((closed) => server.close(closed)) });
     });
   });
+}
+
+if (process.argv[1] !== undefined && import.meta.url === pathToFileURL(resolve(process.argv[1])).href) {
+  const [directory, port = '8000'] = process.argv.slice(2);
+  const { origin } = await serve({ '/': resolve(directory) }, Number(port));
+  console.log(`serving ${directory} at ${origin}/`);
 }
