@@ -3,8 +3,8 @@
 // served from 127.0.0.1 (static_server.mjs):
 // - the page opens a module through its file input, plays it in a real-time
 //   audio context, and shows its title, a position and a time that
-//   advance, levels, pause, the next order and muting, with no console
-//   errors;
+//   advance, levels, pause, the next order and muting, a bad file reported,
+//   with no console errors;
 // - the processor's sound captured through an OfflineAudioContext (48000 Hz,
 //   stereo) is the native `modplay --render` of the module, sample for
 //   sample over its first ten seconds: each float frame rounded as the
@@ -15,7 +15,7 @@
 // PUPPETEER_DIR holds node_modules/puppeteer-core; CHROMIUM names the
 // browser (/usr/bin/chromium by default).
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
@@ -94,6 +94,18 @@ const pageChecks = [
     await waitFor(() => parseFloat(document.getElementById('level-left').style.width) === 0);
     await sleep(200);
     return (await meterWidth()) === 0;
+  }],
+  ['a file that is no module is reported on the page', async () => {
+    const scratch = mkdtempSync(join(tmpdir(), 'modplayer-browser-'));
+    const bad = join(scratch, 'bad.xm');
+    writeFileSync(bad, 'not a module at all');
+    try {
+      await (await page.$('#file')).uploadFile(bad);
+      await waitFor(() => document.getElementById('message').classList.contains('error'));
+      return (await text('message')).length > 0;
+    } finally {
+      rmSync(scratch, { recursive: true });
+    }
   }],
 ];
 
