@@ -12,10 +12,12 @@ const $ = (id) => document.getElementById(id);
 const wasmBytes = fetch('modplayer.wasm').then((response) => response.arrayBuffer());
 
 const song = {
+  fileName: '',
   info: null,
   duration: -1, // milliseconds of one pass, -1 when it never ends
   status: null, // the last status report
   playing: false,
+  loading: false, // a load was asked for and has not been answered
   ended: false,
   muted: 0n, // bit c mutes channel c
 };
@@ -55,6 +57,7 @@ async function open(file) {
     const { context } = await startAudio();
     await context.resume();
     song.fileName = file.name;
+    song.loading = true;
     send({ type: 'load', bytes }, [bytes]);
   } catch (error) {
     showMessage(`Cannot play ${file.name}: ${error.message}`, true);
@@ -68,12 +71,27 @@ function report(message) {
     case 'ended':
       song.ended = true;
       return showPlaying(false);
-    case 'error': return showMessage(message.message, true);
+    case 'error':
+      if (!song.loading) return showMessage(message.message, true);
+      unloaded();
+      return showMessage(`Cannot play ${song.fileName}: ${message.message}`, true);
   }
 }
 
+// A load that fails leaves the player without a song.
+function unloaded() {
+  Object.assign(song, { info: null, duration: -1, status: null, loading: false, ended: false, muted: 0n });
+  $('title').textContent = 'No module loaded';
+  for (const id of ['order', 'pattern', 'row', 'time', 'tempo']) $(id).textContent = '-';
+  showLevel($('level-left'), 0);
+  showLevel($('level-right'), 0);
+  showChannels(0);
+  for (const id of ['play', 'previous', 'next']) $(id).disabled = true;
+  showPlaying(false);
+}
+
 function loaded({ info, duration, repairs }) {
-  Object.assign(song, { info, duration, status: null, ended: false, muted: 0n });
+  Object.assign(song, { info, duration, status: null, loading: false, ended: false, muted: 0n });
   $('title').textContent = info.title.trim() || song.fileName;
   const repaired = repairs.length > 0 ? ` (repaired: ${repairs.join('; ')})` : '';
   showMessage(`${song.fileName}: ${info.channels} channels, ${info.tracker.trim()}${repaired}`);
@@ -102,7 +120,7 @@ function showChannels(count) {
 }
 
 function showStatus({ status, playing }) {
-  if (status === null) return;
+  if (status === null || song.info === null) return;
   song.status = status;
   const { info } = song;
   $('order').textContent = `${pad(status.order, 3)}/${pad(info.songLength, 3)}`;

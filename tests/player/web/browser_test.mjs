@@ -3,8 +3,8 @@
 // served from 127.0.0.1 (static_server.mjs):
 // - the page opens a module through its file input, plays it in a real-time
 //   audio context, and shows its title, a position and a time that
-//   advance, levels, pause, the next order and muting, a bad file reported,
-//   with no console errors;
+//   advance, levels, pause, the next order, volume and muting, a bad file
+//   reported, a module dropped on it, with no console errors;
 // - the processor's sound captured through an OfflineAudioContext (48000 Hz,
 //   stereo) is the native `modplay --render` of the module, sample for
 //   sample over its first ten seconds: each float frame rounded as the
@@ -49,6 +49,7 @@ async function openPage(path) {
 
 // --- The player page -------------------------------------------------------
 
+const moduleUrl = `/files/${encodeURIComponent(basename(modulePath))}`;
 const storedTitle = readFileSync(modulePath).subarray(17, 37).toString('latin1').replace(/\0.*$/s, '').trim();
 const { page, problems } = await openPage('/index.html');
 const text = (id) => page.$eval(`#${id}`, (element) => element.textContent);
@@ -89,6 +90,17 @@ const pageChecks = [
     await waitFor((order) => parseInt(document.getElementById('order').textContent, 10) === order + 1, before);
     return true;
   }],
+  ['volume 0 darkens the levels and 25 lights them again', async () => {
+    const setVolume = (index) => page.$eval('#volume', (slider, value) => {
+      slider.value = value;
+      slider.dispatchEvent(new Event('input'));
+    }, index);
+    await setVolume(0);
+    await waitFor(() => parseFloat(document.getElementById('level-left').style.width) === 0);
+    await setVolume(25);
+    await waitFor(() => parseFloat(document.getElementById('level-left').style.width) > 0);
+    return true;
+  }],
   ['every channel muted leaves the levels dark', async () => {
     for (const box of await page.$$('#channels input')) await box.click();
     await waitFor(() => parseFloat(document.getElementById('level-left').style.width) === 0);
@@ -102,10 +114,24 @@ const pageChecks = [
     try {
       await (await page.$('#file')).uploadFile(bad);
       await waitFor(() => document.getElementById('message').classList.contains('error'));
-      return (await text('message')).length > 0;
+      return (await text('message')).startsWith('Cannot play bad.xm: ') &&
+        (await text('title')) === 'No module loaded' && (await page.$eval('#play', (button) => button.disabled));
     } finally {
       rmSync(scratch, { recursive: true });
     }
+  }],
+  ['a module dropped on the page plays', async () => {
+    await page.evaluate(async (url, name) => {
+      const file = new File([await (await fetch(url)).arrayBuffer()], name);
+      const transfer = new DataTransfer();
+      transfer.items.add(file);
+      const drop = new DragEvent('drop', { dataTransfer: transfer, bubbles: true });
+      document.getElementById('drop-zone').dispatchEvent(drop);
+    }, moduleUrl, basename(modulePath));
+    await waitFor(() => document.getElementById('play').textContent === 'Pause');
+    const before = await shown();
+    await waitFor((row) => document.getElementById('row').textContent !== row, before.row);
+    return (await text('title')) === storedTitle;
   }],
 ];
 
@@ -192,7 +218,6 @@ let workletFrames = null;
 async function workletRender() {
   if (workletFrames !== null) return workletFrames;
   const { page: blank } = await openPage('/blank');
-  const moduleUrl = `/files/${encodeURIComponent(basename(modulePath))}`;
   const bytes = Buffer.from(await blank.evaluate(renderInWorklet, moduleUrl, COMPARED_SECONDS, RATE), 'base64');
   workletFrames = new Float32Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
   return workletFrames;
@@ -216,7 +241,8 @@ const offlineChecks = [
     const native = nativeRender();
     const differing = native.findIndex((sample, i) => !sameSample(float[i], sample));
     if (differing >= 0) {
-      console.log(`  sample ${differing}: ${asSample(float[differing])} (${float[differing]}), native ${native[differing]}`);
+      const value = float[differing];
+      console.log(`  sample ${differing}: ${asSample(value)} (${value}), native ${native[differing]}`);
     }
     return native.length === COMPARED_SECONDS * RATE * 2 && float.length === native.length && differing < 0 &&
       native.some((sample) => sample !== 0);
