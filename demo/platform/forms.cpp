@@ -196,27 +196,38 @@ void TApplication::Dispatch(TForm& form, int32_t timerId) {
 }
 
 void TApplication::Run() {
+    if (!Start()) return;
+    while (!terminated_) Step(backend::WaitMessage());
+    Finish();
+}
+
+bool TApplication::Start() {
     TForm* form = MainForm();
-    if (form == nullptr || terminated_) return;
+    if (form == nullptr || terminated_) return false;
     form->Show();
     for (std::size_t id = 0; id < form->timers_.size(); ++id)
         if (form->timers_[id]->Enabled) backend::StartTimer(static_cast<int32_t>(id), form->timers_[id]->Interval);
-    while (!terminated_) {
-        backend::Message message = backend::WaitMessage();
-        // Timer ticks bring the loop round often enough to answer a signal
-        // promptly; one caught during start-up is answered by the first
-        // message.
-        if (TakeStopSignal()) message = {backend::MessageKind::CloseRequest, 0};
-        switch (message.kind) {
-            case backend::MessageKind::Tick: Dispatch(*form, message.timerId); break;
-            case backend::MessageKind::CloseRequest: form->Close(); break;
-            case backend::MessageKind::Repaint: form->Paint(); break;
-            case backend::MessageKind::Quit: terminated_ = true; break;
-        }
-        if (form->NeedsPaint()) form->PaintChanges();
-    }
-    backend::StopTimers();
+    return true;
 }
+
+void TApplication::Step(const backend::Message& delivered) {
+    TForm* form = MainForm();
+    if (form == nullptr || terminated_) return;
+    backend::Message message = delivered;
+    // Timer ticks bring the loop round often enough to answer a signal
+    // promptly; one caught during start-up is answered by the first
+    // message.
+    if (TakeStopSignal()) message = {backend::MessageKind::CloseRequest, 0};
+    switch (message.kind) {
+        case backend::MessageKind::Tick: Dispatch(*form, message.timerId); break;
+        case backend::MessageKind::CloseRequest: form->Close(); break;
+        case backend::MessageKind::Repaint: form->Paint(); break;
+        case backend::MessageKind::Quit: terminated_ = true; break;
+    }
+    if (form->NeedsPaint()) form->PaintChanges();
+}
+
+void TApplication::Finish() { backend::StopTimers(); }
 
 void TApplication::Done() {
     backend::StopTimers();

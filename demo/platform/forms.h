@@ -12,6 +12,10 @@
 
 namespace platform {
 
+namespace backend {
+struct Message;
+}
+
 class TObject {
 public:
     virtual ~TObject() = default;
@@ -136,6 +140,14 @@ public:
     // Shows the main form and delivers messages until Terminate(). A stop
     // signal takes the place of the next message as a close request.
     void Run();
+    // Run() in its three parts, for a host that owns the loop and hands over
+    // one message at a time, such as a browser's frame callback. Start shows
+    // the main form and starts its timers; false when there is nothing to
+    // run. Step answers one message and paints what it changed; it does
+    // nothing once terminated. Finish stops the timers.
+    bool Start();
+    void Step(const backend::Message& message);
+    void Finish();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
     // Destroys the forms (their OnDestroy runs) and closes the display.
