@@ -77,8 +77,14 @@ int32_t ArpeggioOffset(const Song& song, const Channel& channel, int32_t semiton
     return static_cast<int32_t>(int64_t{period} - channel.period);
 }
 
+// The arpeggio plays from the plain period: a vibrato's standing offset ends.
 void ArpeggioTick(const EffectContext& c) {
     if (c.param == 0) return;
+    if (c.channel.vibrato.standingOffset != 0) {
+        c.channel.vibrato.standingOffset = 0;
+        c.channel.periodOffset = 0;
+        c.channel.updateFlags |= kUpdatePeriod;
+    }
     const int32_t semitones = ArpeggioSemitones(c.param, c.play.speed, c.play.tick);
     if (semitones == 0) return;
     c.channel.periodOffset = ArpeggioOffset(*c.play.song, c.channel, semitones);
@@ -123,11 +129,9 @@ void SetVibrato(Channel& channel, uint8_t param) {
     if (Low(param) != 0) channel.vibrato.depth = static_cast<int8_t>(Low(param));
 }
 
-// The row tick bends the pitch by the current position without moving on.
-void VibratoRow(const EffectContext& c) {
-    SetVibrato(c.channel, c.param);
-    VibratoHold(c.channel);
-}
+// On the row tick the offset of the vibrato's last tick stays (fixtures
+// VibratoHoldsItsOffsetOnTheRowTick...).
+void VibratoRow(const EffectContext& c) { SetVibrato(c.channel, c.param); }
 
 // The parameter applies again on every tick, over a speed or depth that the
 // volume column of the same row may have set.
@@ -150,10 +154,7 @@ void TonePortaVolumeSlideTick(const EffectContext& c) {
 
 // --- 6 vibrato with volume slide.
 
-void VibratoVolumeSlideRow(const EffectContext& c) {
-    Remember(c.channel.slides.memory, c.param);
-    VibratoHold(c.channel);
-}
+void VibratoVolumeSlideRow(const EffectContext& c) { Remember(c.channel.slides.memory, c.param); }
 
 void VibratoVolumeSlideTick(const EffectContext& c) {
     VibratoStep(c.channel);
@@ -363,6 +364,7 @@ constexpr uint8_t kSlidesToNote = 1;       // see EffectSlidesToNote
 constexpr uint8_t kReleasesKey = 2;        // with a parameter of 0, see EffectReleasesKey
 constexpr uint8_t kKeepsVolumeOffset = 4;  // its volume offset stays over the row tick
 constexpr uint8_t kMovesSong = 8;          // see EffectMovesSong
+constexpr uint8_t kVibrates = 16;          // 4xy and 6xy
 
 struct EffectLine {
     uint8_t effect;
@@ -377,9 +379,9 @@ constexpr EffectLine kEffectTable[] = {
     {Effect::portamentoUp, PortamentoUpRow, PortamentoUpTick, 0},
     {Effect::portamentoDown, PortamentoDownRow, PortamentoDownTick, 0},
     {Effect::tonePortamento, TonePortaRow, TonePortaTick, kSlidesToNote},
-    {Effect::vibrato, VibratoRow, VibratoTick, 0},
+    {Effect::vibrato, VibratoRow, VibratoTick, kVibrates},
     {Effect::tonePortamentoVolumeSlide, TonePortaVolumeSlideRow, TonePortaVolumeSlideTick, kSlidesToNote},
-    {Effect::vibratoVolumeSlide, VibratoVolumeSlideRow, VibratoVolumeSlideTick, 0},
+    {Effect::vibratoVolumeSlide, VibratoVolumeSlideRow, VibratoVolumeSlideTick, kVibrates},
     {Effect::tremolo, TremoloRow, TremoloTick, kKeepsVolumeOffset},
     {Effect::setPanning, SetPanningRow, nullptr, 0},
     {Effect::sampleOffset, SampleOffsetRow, nullptr, 0},
@@ -444,8 +446,13 @@ bool EffectMovesSong(uint8_t effect, uint8_t param) {
     return effect == Effect::extended ? ExtendedMovesSong(param) : HasTrait(effect, kMovesSong);
 }
 
+// The first row without 4xy/6xy after an effect-column vibrato returns to the
+// plain pitch; after a volume-column vibrato the offset stays (fixtures
+// EffectColumnVibratoEndsWithTheFirstRowWithoutIt,
+// VolumeColumnVibratoOffsetStaysOnLaterRows).
 void EffectChanges(Channel& channel, uint8_t effect) {
     if (!HasTrait(effect, kKeepsVolumeOffset)) channel.tremolo.volumeOffset = 0;
+    if (HasTrait(channel.lastEffect, kVibrates) && !HasTrait(effect, kVibrates)) channel.vibrato.standingOffset = 0;
     channel.lastEffect = effect;
 }
 

@@ -50,7 +50,8 @@ int32_t EffectCellDelay(uint8_t effect, uint8_t param);
 // pattern loop or delay), and does nothing else on any tick.
 bool EffectMovesSong(uint8_t effect, uint8_t param);
 // Called on the row tick before anything else of the cell is done, with the
-// cell's effect: the tremolo's volume offset ends with a row without it.
+// cell's effect: the tremolo's volume offset ends with a row without it, and
+// an effect-column vibrato's offset with a row without 4xy/6xy.
 void EffectChanges(Channel& channel, uint8_t effect);
 
 }  // namespace modplayer
