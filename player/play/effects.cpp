@@ -104,9 +104,13 @@ void PortamentoUpTick(const EffectContext& c) {
     channel.updateFlags |= kUpdatePeriod;
 }
 
+// A linear period is 16 bits: a slide down past its top wraps around
+// (fixture PortamentoDownPastTheTopWraps).
 void PortamentoDownTick(const EffectContext& c) {
     Channel& channel = c.channel;
-    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portamento.downMemory), 1);
+    const int64_t period = int64_t{channel.period} + 4 * channel.portamento.downMemory;
+    channel.period = std::max(LinearFrequencies(*c.play.song) ? static_cast<int32_t>(period & 0xFFFF) : Wrap32(period),
+                              1);
     channel.updateFlags |= kUpdatePeriod;
 }
 

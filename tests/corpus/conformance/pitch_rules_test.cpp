@@ -52,9 +52,12 @@ struct RowCell {
 };
 
 // Ticks first..last (counted from the start, all rows at speed 6 unless the
-// case says otherwise) sound at the reference's pitch of tick `pitchOf`.
+// case says otherwise) sound at the reference's pitch of tick `pitchOf`, or
+// with `follows` set, each at the pitch of the tick as far after `pitchOf`
+// as it lies after `first`.
 struct HeldTicks {
     int first, last, pitchOf;
+    bool follows = false;
 };
 
 constexpr int At(int row, int tick, int speed = 6) { return row * speed + tick; }
@@ -162,7 +165,7 @@ TEST_P(PitchRule, PlaysTheSamePitchAsItsReference) {
     const std::vector<std::optional<double>> referenceTrack = theirTrack;
     for (const HeldTicks& h : c.held)
         for (int tick = h.first; tick <= h.last; ++tick)
-            theirTrack.at(size_t(tick)) = referenceTrack.at(size_t(h.pitchOf));
+            theirTrack.at(size_t(tick)) = referenceTrack.at(size_t(h.pitchOf + (h.follows ? tick - h.first : 0)));
 
     int audibleTicks = 0;
     std::vector<std::string> differences;
@@ -184,14 +187,22 @@ xmw::Cell Note(uint8_t note, uint8_t effect = 0, uint8_t param = 0, uint8_t volu
 xmw::Cell Fx(uint8_t effect, uint8_t param, uint8_t volume = 0) { return {0, 0, volume, effect, param}; }
 xmw::Cell Vol(uint8_t volume) { return {0, 0, volume, 0, 0}; }
 
+// A case whose listed ticks expect the reference's pitch of other ticks.
 // FastTracker 2 does not step a vibrato on the row tick, nor set the pitch
 // afresh there: the row tick keeps the offset of the tick before it, where
-// libopenmpt plays the vibrato's next position on the row tick. These ticks
-// expect the reference's pitch of the tick before.
+// libopenmpt plays the vibrato's next position on the row tick
+// (RowTickHeld).
 PitchCase WithHeldTicks(PitchCase c, std::vector<HeldTicks> held) {
     c.held = std::move(held);
     return c;
 }
+// A note sliding down by `speed` on each of `rows` rows.
+std::vector<RowCell> SlideDownRows(uint8_t note, uint8_t speed, int rows) {
+    std::vector<RowCell> cells = {{0, Note(note, kPortaDown, speed)}};
+    for (int row = 1; row < rows; ++row) cells.push_back({row, Fx(kPortaDown, speed)});
+    return cells;
+}
+
 HeldTicks RowTickHeld(int row) { return {At(row, 0), At(row, 0), At(row - 1, 5)}; }
 
 const PitchCase kCases[] = {
@@ -372,6 +383,15 @@ const PitchCase kCases[] = {
      {},
      Reference::libopenmpt,
      72},
+    // The linear period is 16 bits: a slide down past period 9983 comes back
+    // as bursts of high pitches, octaves taken from the wrapped distance below
+    // it, and past 65535 it wraps to the top again: 128 slides of 512 later
+    // (32 rows at speed 5) it plays the first rows over. libopenmpt plays the
+    // first bursts so but not the later ones (where it is silent nothing is
+    // compared), and falls silent for good past 65535; the rows after the
+    // wrap expect its pitch of the first rows.
+    WithHeldTicks({"PortamentoDownPastTheTopWraps", true, SlideDownRows(A7, 0x80, 36), 5},
+                  {{At(32, 0, 5), At(35, 4, 5), At(0, 0, 5), true}}),
     // Tone portamento.
     {"TonePortamentoKeepsItsTargetAcrossPlainNotes",
      true,

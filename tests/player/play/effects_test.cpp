@@ -275,15 +275,31 @@ TEST_F(Effects, SpeedBelow0x20AndTempoFrom0x20) {
 
 // --- Pitch ------------------------------------------------------------------
 
+// An Amiga period does not wrap (the fixture PortamentosUpAndDownInAmigaMode).
+TEST_F(Effects, AmigaPortamentoDownRunsPastSixteenBits) {
+    song.flags = 0;
+    channel().period = 65500;
+    RowTick(channel(), Fx(portaDown, 0x20));
+    OtherTick(channel(), Fx(portaDown, 0x20), 1);
+    EXPECT_EQ(channel().period, 65628);
+}
+
 TEST_F(Effects, PortamentosKeepTheirOwnMemoriesAndThePeriodPositive) {
     struct Case {
         uint8_t effect, param, memory;
         int32_t period, expected;
     };
     const Case cases[] = {
-        {portaUp, 0x00, 5, 2, 1},         {portaUp, 0x05, 0, 1000, 980}, {portaUp, 0x00, 5, 1000, 980},
-        {portaDown, 0x00, 5, 1000, 1020}, {portaDown, 0x00, 1, -100, 1}, {portaDown, 0x10, 0, 30000, 30064},
+        {portaUp, 0x00, 5, 2, 1},
+        {portaUp, 0x05, 0, 1000, 980},
+        {portaUp, 0x00, 5, 1000, 980},
+        {portaDown, 0x00, 5, 1000, 1020},
+        {portaDown, 0x10, 0, 30000, 30064},
         {portaUp, 0xFF, 0, 100, 1},
+        // A linear period is 16 bits: a slide down wraps past its top.
+        {portaDown, 0x00, 1, -100, 65440},
+        {portaDown, 0x20, 0, 65500, 92},
+        {portaDown, 0x00, 1, 65532, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.effect) << " " << int(c.param) << " from " << c.period);
