@@ -166,7 +166,7 @@ void UpdatePanning(const Channel& channel, const Instrument& instrument, Voice& 
 // wrapped distance below kOctaveCountTop, of which only five bits count: up
 // to that top, period / 768 octaves below the table's; past it, a slide or a
 // vibrato comes back as bursts of high pitches, up to two octaves above the
-// table's, instead of falling silent (fixtures PortamentoDownPastTheTopWraps...).
+// table's, instead of falling silent (fixture PortamentoDownPastTheTopWraps).
 uint64_t LinearFrequency(int64_t period) {
     const int32_t wrapped = static_cast<int32_t>(period & kLinearPeriodMask);
     const int32_t octavesDown = (kOctaveCountTop - wrapped) & kLinearPeriodMask;
