@@ -256,8 +256,10 @@ void GlobalVolumeSlideTick(const EffectContext& c) {
 // releases the key on tick xx of the row, never when that is past the row
 // (tests: KeyOff KxxReleasesOnItsTick, KxxPastTheRowNeverReleases).
 
+// The key was released before the tick's envelope step (ReleaseKeyBeforeEnvelopes);
+// the note without a volume envelope falls silent here, after the volume column.
 void KeyOffTick(const EffectContext& c) {
-    if (c.param != 0 && TickInRow(c.play) == c.param) ReleaseKey(c.channel, c.instrument, true);
+    if (EffectReleasesKeyOnTick(c.effect, c.param, TickInRow(c.play))) ReleaseKey(c.channel, c.instrument, true);
 }
 
 // --- L envelope position: moves the volume envelope to tick xx, as if it had
@@ -441,6 +443,10 @@ void EffectTick(const EffectContext& context) {
 bool EffectSlidesToNote(uint8_t effect) { return HasTrait(effect, kSlidesToNote); }
 
 bool EffectReleasesKey(uint8_t effect, uint8_t param) { return param == 0 && HasTrait(effect, kReleasesKey); }
+
+bool EffectReleasesKeyOnTick(uint8_t effect, uint8_t param, int32_t tick) {
+    return param != 0 && tick == param && HasTrait(effect, kReleasesKey);
+}
 
 int32_t EffectCellDelay(uint8_t effect, uint8_t param) {
     return effect == Effect::extended ? ExtendedCellDelay(param) : 0;

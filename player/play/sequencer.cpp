@@ -376,6 +376,11 @@ void ProcessCellTick(PlayState& play, Channel& channel, const NoteCell& cell) {
     }
     const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);
+    // Kxx's key is up before the tick's envelope step, as FastTracker 2 runs
+    // a tick's effects before the envelopes (fixture KeyOff
+    // PanningEnvelopeReleasedByKxxAsItReachesItsSustainRunsOn).
+    if (EffectReleasesKeyOnTick(cell.effect, cell.effectParam, TickInRow(play)))
+        ReleaseKeyBeforeEnvelopes(channel, instrument);
     RunEnvelopesAndFadeout(channel, instrument);
     if (!delayedStart) VolumeColumnTick(song, channel, cell.volumeCommand);
     EffectTick(ContextOf(play, channel, cell, sample, instrument));
