@@ -77,8 +77,14 @@ int32_t ArpeggioOffset(const Song& song, const Channel& channel, int32_t semiton
     return static_cast<int32_t>(int64_t{period} - channel.period);
 }
 
+// The arpeggio plays from the plain period: a vibrato's standing offset ends.
 void ArpeggioTick(const EffectContext& c) {
     if (c.param == 0) return;
+    if (c.channel.vibrato.standingOffset != 0) {
+        c.channel.vibrato.standingOffset = 0;
+        c.channel.periodOffset = 0;
+        c.channel.updateFlags |= kUpdatePeriod;
+    }
     const int32_t semitones = ArpeggioSemitones(c.param, c.play.speed, c.play.tick);
     if (semitones == 0) return;
     c.channel.periodOffset = ArpeggioOffset(*c.play.song, c.channel, semitones);
@@ -98,9 +104,13 @@ void PortamentoUpTick(const EffectContext& c) {
     channel.updateFlags |= kUpdatePeriod;
 }
 
+// A linear period is 16 bits: a slide down past its top wraps around
+// (fixture PortamentoDownPastTheTopWraps).
 void PortamentoDownTick(const EffectContext& c) {
     Channel& channel = c.channel;
-    channel.period = std::max(Wrap32(int64_t{channel.period} + 4 * channel.portamento.downMemory), 1);
+    const int64_t period = int64_t{channel.period} + 4 * channel.portamento.downMemory;
+    channel.period = std::max(LinearFrequencies(*c.play.song) ? static_cast<int32_t>(period & 0xFFFF) : Wrap32(period),
+                              1);
     channel.updateFlags |= kUpdatePeriod;
 }
 
@@ -123,11 +133,9 @@ void SetVibrato(Channel& channel, uint8_t param) {
     if (Low(param) != 0) channel.vibrato.depth = static_cast<int8_t>(Low(param));
 }
 
-// The row tick bends the pitch by the current position without moving on.
-void VibratoRow(const EffectContext& c) {
-    SetVibrato(c.channel, c.param);
-    VibratoHold(c.channel);
-}
+// On the row tick the offset of the vibrato's last tick stays (fixtures
+// VibratoHoldsItsOffsetOnTheRowTick...).
+void VibratoRow(const EffectContext& c) { SetVibrato(c.channel, c.param); }
 
 // The parameter applies again on every tick, over a speed or depth that the
 // volume column of the same row may have set.
@@ -150,10 +158,7 @@ void TonePortaVolumeSlideTick(const EffectContext& c) {
 
 // --- 6 vibrato with volume slide.
 
-void VibratoVolumeSlideRow(const EffectContext& c) {
-    Remember(c.channel.slides.memory, c.param);
-    VibratoHold(c.channel);
-}
+void VibratoVolumeSlideRow(const EffectContext& c) { Remember(c.channel.slides.memory, c.param); }
 
 void VibratoVolumeSlideTick(const EffectContext& c) {
     VibratoStep(c.channel);
@@ -251,8 +256,10 @@ void GlobalVolumeSlideTick(const EffectContext& c) {
 // releases the key on tick xx of the row, never when that is past the row
 // (tests: KeyOff KxxReleasesOnItsTick, KxxPastTheRowNeverReleases).
 
+// The key was released before the tick's envelope step (ReleaseKeyBeforeEnvelopes);
+// the note without a volume envelope falls silent here, after the volume column.
 void KeyOffTick(const EffectContext& c) {
-    if (c.param != 0 && TickInRow(c.play) == c.param) ReleaseKey(c.channel, c.instrument, true);
+    if (EffectReleasesKeyOnTick(c.effect, c.param, TickInRow(c.play))) ReleaseKey(c.channel, c.instrument, true);
 }
 
 // --- L envelope position: moves the volume envelope to tick xx, as if it had
@@ -363,6 +370,7 @@ constexpr uint8_t kSlidesToNote = 1;       // see EffectSlidesToNote
 constexpr uint8_t kReleasesKey = 2;        // with a parameter of 0, see EffectReleasesKey
 constexpr uint8_t kKeepsVolumeOffset = 4;  // its volume offset stays over the row tick
 constexpr uint8_t kMovesSong = 8;          // see EffectMovesSong
+constexpr uint8_t kVibrates = 16;          // 4xy and 6xy
 
 struct EffectLine {
     uint8_t effect;
@@ -377,9 +385,9 @@ constexpr EffectLine kEffectTable[] = {
     {Effect::portamentoUp, PortamentoUpRow, PortamentoUpTick, 0},
     {Effect::portamentoDown, PortamentoDownRow, PortamentoDownTick, 0},
     {Effect::tonePortamento, TonePortaRow, TonePortaTick, kSlidesToNote},
-    {Effect::vibrato, VibratoRow, VibratoTick, 0},
+    {Effect::vibrato, VibratoRow, VibratoTick, kVibrates},
     {Effect::tonePortamentoVolumeSlide, TonePortaVolumeSlideRow, TonePortaVolumeSlideTick, kSlidesToNote},
-    {Effect::vibratoVolumeSlide, VibratoVolumeSlideRow, VibratoVolumeSlideTick, 0},
+    {Effect::vibratoVolumeSlide, VibratoVolumeSlideRow, VibratoVolumeSlideTick, kVibrates},
     {Effect::tremolo, TremoloRow, TremoloTick, kKeepsVolumeOffset},
     {Effect::setPanning, SetPanningRow, nullptr, 0},
     {Effect::sampleOffset, SampleOffsetRow, nullptr, 0},
@@ -436,6 +444,10 @@ bool EffectSlidesToNote(uint8_t effect) { return HasTrait(effect, kSlidesToNote)
 
 bool EffectReleasesKey(uint8_t effect, uint8_t param) { return param == 0 && HasTrait(effect, kReleasesKey); }
 
+bool EffectReleasesKeyOnTick(uint8_t effect, uint8_t param, int32_t tick) {
+    return param != 0 && tick == param && HasTrait(effect, kReleasesKey);
+}
+
 int32_t EffectCellDelay(uint8_t effect, uint8_t param) {
     return effect == Effect::extended ? ExtendedCellDelay(param) : 0;
 }
@@ -444,8 +456,13 @@ bool EffectMovesSong(uint8_t effect, uint8_t param) {
     return effect == Effect::extended ? ExtendedMovesSong(param) : HasTrait(effect, kMovesSong);
 }
 
+// The first row without 4xy/6xy after an effect-column vibrato returns to the
+// plain pitch; after a volume-column vibrato the offset stays (fixtures
+// EffectColumnVibratoEndsWithTheFirstRowWithoutIt,
+// VolumeColumnVibratoOffsetStaysOnLaterRows).
 void EffectChanges(Channel& channel, uint8_t effect) {
     if (!HasTrait(effect, kKeepsVolumeOffset)) channel.tremolo.volumeOffset = 0;
+    if (HasTrait(channel.lastEffect, kVibrates) && !HasTrait(effect, kVibrates)) channel.vibrato.standingOffset = 0;
     channel.lastEffect = effect;
 }
 

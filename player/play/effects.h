@@ -43,6 +43,8 @@ bool EffectSlidesToNote(uint8_t effect);
 // The key is released on the row tick, as a key-off note in the cell would
 // release it, in place of the cell's note.
 bool EffectReleasesKey(uint8_t effect, uint8_t param);
+// Kxx with xx above 0 releases the key on tick xx of its row.
+bool EffectReleasesKeyOnTick(uint8_t effect, uint8_t param, int32_t tick);
 // The ticks by which the cell is held back (0: none). A delayed cell is not
 // taken on its row tick; on that tick of the row the sequencer takes it.
 int32_t EffectCellDelay(uint8_t effect, uint8_t param);
@@ -50,7 +52,8 @@ int32_t EffectCellDelay(uint8_t effect, uint8_t param);
 // pattern loop or delay), and does nothing else on any tick.
 bool EffectMovesSong(uint8_t effect, uint8_t param);
 // Called on the row tick before anything else of the cell is done, with the
-// cell's effect: the tremolo's volume offset ends with a row without it.
+// cell's effect: the tremolo's volume offset ends with a row without it, and
+// an effect-column vibrato's offset with a row without 4xy/6xy.
 void EffectChanges(Channel& channel, uint8_t effect);
 
 }  // namespace modplayer

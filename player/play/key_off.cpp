@@ -13,4 +13,9 @@ void ReleaseKey(Channel& channel, const Instrument& instrument, bool envelopesSt
     SetChannelVolume(channel, 0);
 }
 
+void ReleaseKeyBeforeEnvelopes(Channel& channel, const Instrument& instrument) {
+    HoldReleasedPanning(channel, instrument, false);
+    channel.runs.keyOff = 1;
+}
+
 }  // namespace modplayer

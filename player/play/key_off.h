@@ -12,5 +12,7 @@ namespace modplayer {
 // WithoutEnvelopeAVolumeBringsTheNoteBack).
 // `envelopesStepped`: the envelopes have taken this tick's step already.
 void ReleaseKey(Channel& channel, const Instrument& instrument, bool envelopesStepped = false);
+// Only the envelopes' part: the key is up before the tick's envelope step.
+void ReleaseKeyBeforeEnvelopes(Channel& channel, const Instrument& instrument);
 
 }  // namespace modplayer

@@ -26,14 +26,11 @@ int32_t VibratoOffset(uint8_t position, int32_t depth, uint8_t waveform) {
     return secondHalf ? -amount : amount;
 }
 
-void VibratoHold(Channel& channel) {
-    channel.periodOffset = VibratoOffset(channel.vibrato.position & 63, channel.vibrato.depth,
-                                         channel.vibrato.control & 3);
-    channel.updateFlags |= kUpdatePeriod;
-}
-
 void VibratoStep(Channel& channel) {
-    VibratoHold(channel);
+    channel.vibrato.standingOffset = VibratoOffset(channel.vibrato.position & 63, channel.vibrato.depth,
+                                                   channel.vibrato.control & 3);
+    channel.periodOffset = channel.vibrato.standingOffset;
+    channel.updateFlags |= kUpdatePeriod;
     channel.vibrato.position = static_cast<uint8_t>((channel.vibrato.position + channel.vibrato.speed) & 63);
 }
 

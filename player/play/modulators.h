@@ -16,10 +16,9 @@ extern const uint8_t kHalfSineTable[32];
 // depth of 0..15 and the waveform of the vibrato control.
 int32_t VibratoOffset(uint8_t position, int32_t depth, uint8_t waveform);
 
-// The period offset of this tick: the vibrato at its current position. The
-// row tick holds it there; the other ticks step, moving the position on by
-// the speed afterwards.
-void VibratoHold(Channel& channel);
+// The period offset of this tick: the vibrato at its current position, which
+// then moves on by the speed. The offset stands until the next step (see
+// Vibrato::standingOffset); the row tick does not step.
 void VibratoStep(Channel& channel);
 void TremoloStep(Channel& channel);
 void TonePortaStep(const Song& song, Channel& channel);

@@ -196,6 +196,12 @@ int8_t NoteFinetune(const NoteCell& cell, const Sample& sample) {
     return sample.finetune;
 }
 
+// A started note sounds its own period: a vibrato's standing offset ends.
+void SoundPlainPeriod(Channel& channel) {
+    channel.vibrato.standingOffset = 0;
+    channel.periodOffset = 0;
+}
+
 // A note beside a tone portamento starts nothing: it becomes the slide's
 // target at the finetune of the note that sounds, and an E5x beside it does
 // nothing (tests: Sequencer TonePortamentoTargetTakesTheSoundingFinetune;
@@ -207,7 +213,10 @@ int8_t NoteFinetune(const NoteCell& cell, const Sample& sample) {
 void StartNote(const Song& song, Channel& channel, uint8_t note, const NoteCell& cell, const Sample& sample,
                bool tonePorta) {
     const int32_t realNote = (note - 1) + sample.relativeNote;
-    if (!tonePorta) channel.finetune = NoteFinetune(cell, sample);
+    if (!tonePorta) {
+        channel.finetune = NoteFinetune(cell, sample);
+        SoundPlainPeriod(channel);
+    }
     if (realNote < 0 && !tonePorta) {
         channel.updateFlags |= kUpdateTrigger;
         return;
@@ -277,8 +286,9 @@ void RunEnvelopesAndFadeout(Channel& channel, const Instrument& instrument) {
     }
 }
 
+// A tick starts from the offset the last vibrato tick left standing.
 void StartTick(Channel& channel, uint8_t updateFlags) {
-    channel.periodOffset = 0;
+    channel.periodOffset = channel.vibrato.standingOffset;
     channel.updateFlags = updateFlags;
 }
 
@@ -327,7 +337,7 @@ void StartDelayedCell(const Song& song, Channel& channel, const NoteCell& cell) 
     RestartEnvelopes(channel);
     VolumeColumnDelayedStart(song, channel, cell.volumeCommand);
     // The start sets the pitch afresh over what the volume column did.
-    channel.periodOffset = 0;
+    SoundPlainPeriod(channel);
     channel.updateFlags |= kUpdatePeriod | kUpdateVolume | kUpdatePanning;
 }
 
@@ -366,6 +376,11 @@ void ProcessCellTick(PlayState& play, Channel& channel, const NoteCell& cell) {
     }
     const Instrument& instrument = ChannelInstrument(song, channel);
     const Sample& sample = ChannelSample(channel, instrument);
+    // Kxx's key is up before the tick's envelope step, as FastTracker 2 runs
+    // a tick's effects before the envelopes (fixture KeyOff
+    // PanningEnvelopeReleasedByKxxAsItReachesItsSustainRunsOn).
+    if (EffectReleasesKeyOnTick(cell.effect, cell.effectParam, TickInRow(play)))
+        ReleaseKeyBeforeEnvelopes(channel, instrument);
     RunEnvelopesAndFadeout(channel, instrument);
     if (!delayedStart) VolumeColumnTick(song, channel, cell.volumeCommand);
     EffectTick(ContextOf(play, channel, cell, sample, instrument));

@@ -11,7 +11,7 @@ namespace modplayer {
 
 namespace {
 
-constexpr uint32_t kLowestFrequency = 40;   // for periods at or below 0
+constexpr uint32_t kLowestFrequency = 40;   // for Amiga periods at or below 0
 constexpr uint32_t kAmigaClock = 14317456;  // 8363 Hz x period 1712
 
 // Linear frequencies come from one octave of a table, entry i holding the
@@ -22,6 +22,11 @@ constexpr uint32_t kAmigaClock = 14317456;  // 8363 Hz x period 1712
 // HeldNote.KeepsTheFractionOfItsFrequency).
 constexpr uint32_t kFrequencyFraction = 16;
 constexpr int32_t kOctavePeriods = 768;
+// The linear period is 16 bits. Its octave is counted down from this one,
+// the last period of the lowest octave reached from period 0, with the count
+// wrapped to 16 bits as well.
+constexpr int32_t kLinearPeriodMask = 0xFFFF;
+constexpr int32_t kOctaveCountTop = 13 * kOctavePeriods - 1;
 
 struct LinearOctave {
     uint32_t frequencies[kOctavePeriods];
@@ -157,17 +162,24 @@ void UpdatePanning(const Channel& channel, const Instrument& instrument, Voice& 
     SetTargets(voice);
 }
 
-// In 1/16 Hz, for a period above 0.
+// In 1/16 Hz. The period wraps at 65536, and its octave is taken from the
+// wrapped distance below kOctaveCountTop, of which only five bits count: up
+// to that top, period / 768 octaves below the table's; past it, a slide or a
+// vibrato comes back as bursts of high pitches, up to two octaves above the
+// table's, instead of falling silent (fixture PortamentoDownPastTheTopWraps).
 uint64_t LinearFrequency(int64_t period) {
-    const uint64_t entry = uint64_t{kLinearOctave.frequencies[period % kOctavePeriods]} << 4;
-    return entry >> std::min<int64_t>(period / kOctavePeriods, 63);
+    const int32_t wrapped = static_cast<int32_t>(period & kLinearPeriodMask);
+    const int32_t octavesDown = (kOctaveCountTop - wrapped) & kLinearPeriodMask;
+    const int32_t shift = ((14 - octavesDown / kOctavePeriods) & 31) - 2;
+    const uint64_t entry = uint64_t{kLinearOctave.frequencies[wrapped % kOctavePeriods]} << 4;
+    return shift >= 0 ? entry >> shift : entry << -shift;
 }
 
 // In 1/16 Hz; the offset is part of the period in both frequency modes.
 uint64_t Frequency(const Song& song, const Channel& channel) {
     const int64_t period = static_cast<int64_t>(channel.period) + channel.periodOffset;
-    if (period <= 0) return kLowestFrequency * kFrequencyFraction;
     if (LinearFrequencies(song)) return LinearFrequency(period);
+    if (period <= 0) return kLowestFrequency * kFrequencyFraction;
     return uint64_t{kAmigaClock} * kFrequencyFraction / static_cast<uint64_t>(period);
 }
 

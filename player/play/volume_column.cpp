@@ -51,7 +51,6 @@ void VolumeColumnRow(const Song& song, Channel& channel, uint8_t volumeCommand) 
             break;
         case VolumeCommand::vibratoDepth:
             if (y != 0) channel.vibrato.depth = static_cast<int8_t>(y);
-            VibratoHold(channel);
             break;
         case VolumeCommand::panningSet:
             channel.panning = 16 * y;

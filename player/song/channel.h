@@ -50,6 +50,10 @@ struct Vibrato {
     uint8_t speed;
     int8_t depth;
     uint8_t control;  // E4x: waveform in bits 0-1; with bit 2 or 3 set the position runs on over a new note
+    // The period offset of the last vibrato tick. It stays on the ticks that
+    // follow, row ticks and rows without vibrato included, until a note
+    // starts or the first row without 4xy/6xy after an effect-column vibrato.
+    int32_t standingOffset;
 };
 
 // Effect 7xy.

@@ -3,7 +3,9 @@
 // our player and by libopenmpt, which follows FastTracker 2 in nearly all of
 // them; where it is known not to, libxmp, which does, stands in for it.
 // One looped sine plays on one channel; the pitch of every tick of both
-// renderings must agree.
+// renderings must agree. On the ticks a case lists as held, FastTracker 2
+// keeps the pitch of an earlier tick where libopenmpt does not; there the
+// reference's pitch of that earlier tick is expected.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +51,17 @@ struct RowCell {
     xmw::Cell cell;
 };
 
+// Ticks first..last (counted from the start, all rows at speed 6 unless the
+// case says otherwise) sound at the reference's pitch of tick `pitchOf`, or
+// with `follows` set, each at the pitch of the tick as far after `pitchOf`
+// as it lies after `first`.
+struct HeldTicks {
+    int first, last, pitchOf;
+    bool follows = false;
+};
+
+constexpr int At(int row, int tick, int speed = 6) { return row * speed + tick; }
+
 struct PitchCase {
     const char* name;
     // Set once the player follows the rule; until then the case is disabled.
@@ -60,6 +73,7 @@ struct PitchCase {
     std::vector<RowCell> silentChannel = {};  // channel 1, for effects that act on the song
     Reference reference = Reference::libopenmpt;
     int8_t finetune = 0;  // the sample's
+    std::vector<HeldTicks> held = {};
 };
 
 void PrintTo(const PitchCase& c, std::ostream* out) { *out << c.name; }
@@ -146,8 +160,12 @@ TEST_P(PitchRule, PlaysTheSamePitchAsItsReference) {
     const Rendering theirs = RenderWithReference(c.reference, module, span);
     ASSERT_TRUE(ours.loaded && theirs.loaded);
     const std::vector<std::optional<double>> ourTrack = PitchTrack(ours.mid, kTickFrames);
-    const std::vector<std::optional<double>> theirTrack = PitchTrack(theirs.mid, kTickFrames);
+    std::vector<std::optional<double>> theirTrack = PitchTrack(theirs.mid, kTickFrames);
     ASSERT_EQ(ourTrack.size(), theirTrack.size());
+    const std::vector<std::optional<double>> referenceTrack = theirTrack;
+    for (const HeldTicks& h : c.held)
+        for (int tick = h.first; tick <= h.last; ++tick)
+            theirTrack.at(size_t(tick)) = referenceTrack.at(size_t(h.pitchOf + (h.follows ? tick - h.first : 0)));
 
     int audibleTicks = 0;
     std::vector<std::string> differences;
@@ -158,7 +176,8 @@ TEST_P(PitchRule, PlaysTheSamePitchAsItsReference) {
             differences.push_back(std::to_string(tick));
     }
     EXPECT_GT(audibleTicks, 0) << ReferenceName(c.reference) << " plays nothing";
-    EXPECT_TRUE(differences.empty()) << "pitches differ on " << differences.size() << " ticks\n"
+    EXPECT_TRUE(differences.empty()) << "pitches differ on " << differences.size() << " ticks"
+                                     << (c.held.empty() ? "" : " (the reference's column holds the held ticks)") << "\n"
                                      << TrackTable(ourTrack, theirTrack, c.reference, c.speed);
 }
 
@@ -167,6 +186,24 @@ xmw::Cell Note(uint8_t note, uint8_t effect = 0, uint8_t param = 0, uint8_t volu
 }
 xmw::Cell Fx(uint8_t effect, uint8_t param, uint8_t volume = 0) { return {0, 0, volume, effect, param}; }
 xmw::Cell Vol(uint8_t volume) { return {0, 0, volume, 0, 0}; }
+
+// A case whose listed ticks expect the reference's pitch of other ticks.
+// FastTracker 2 does not step a vibrato on the row tick, nor set the pitch
+// afresh there: the row tick keeps the offset of the tick before it, where
+// libopenmpt plays the vibrato's next position on the row tick
+// (RowTickHeld).
+PitchCase WithHeldTicks(PitchCase c, std::vector<HeldTicks> held) {
+    c.held = std::move(held);
+    return c;
+}
+// A note sliding down by `speed` on each of `rows` rows.
+std::vector<RowCell> SlideDownRows(uint8_t note, uint8_t speed, int rows) {
+    std::vector<RowCell> cells = {{0, Note(note, kPortaDown, speed)}};
+    for (int row = 1; row < rows; ++row) cells.push_back({row, Fx(kPortaDown, speed)});
+    return cells;
+}
+
+HeldTicks RowTickHeld(int row) { return {At(row, 0), At(row, 0), At(row - 1, 5)}; }
 
 const PitchCase kCases[] = {
     // What both players already agreed on: plain slides in both frequency modes.
@@ -178,47 +215,87 @@ const PitchCase kCases[] = {
      Frequencies::amiga},
     {"TonePortamentoReachesANewNote", true, {{0, Note(C4)}, {1, {C5, 0, 0, kTonePorta, 0x10}}, {2, Fx(kTonePorta, 0)}}},
     // Vibrato: depth, direction and waveforms.
-    {"VibratoSwingsTwoSemitonesDownFirst",
-     true,
-     {{0, Note(C5, kVibrato, 0x4F)}, {1, Fx(kVibrato, 0)}, {2, Fx(kVibrato, 0)}, {3, Fx(kVibrato, 0)}}},
-    {"SquareVibratoHasTheSameScaleAndSign",
-     true,
-     {{0, Note(C5, kExtended, 0x42)}, {1, Fx(kVibrato, 0x8F)}, {2, Fx(kVibrato, 0)}, {3, Fx(kVibrato, 0)}}},
-    {"RampVibratoRisesInItsFirstHalf",
-     true,
-     {{0, Note(C5, kExtended, 0x41)}, {1, Fx(kVibrato, 0x8F)}, {2, Fx(kVibrato, 0)}, {3, Fx(kVibrato, 0)}}},
-    // The vibrato bends the pitch on every tick of its rows, the row tick
-    // included, and on no other; a slide beside it in the effect column
-    // moves the period under it.
-    {"VibratoEndsWithARowWithoutVibrato",
-     true,
-     {{0, Note(C5, kVibrato, 0x6C)}, {1, Fx(kVibrato, 0)}, {2, Fx(0, 0)}, {3, Fx(0, 0)}}},
-    {"VolumeColumnVibratoEndsWithItsRow",
-     true,
-     {{0, Note(C5, 0, 0, kVolVibratoSpeed | 6)},
-      {1, Vol(kVolVibrato | 0xF)},
-      {2, Vol(0)},
-      {3, Vol(0)},
-      {4, Fx(kPortaUp, 0x01)}}},
-    {"VolumeColumnVibratoBesideAPortamento",
-     true,
-     {{0, Note(C5, 0, 0, kVolVibratoSpeed | 6)},
-      {1, Fx(kPortaUp, 0x02, kVolVibrato | 0xF)},
-      {2, Fx(kPortaUp, 0x02, kVolVibrato | 0xF)},
-      {3, Vol(0)}}},
+    WithHeldTicks({"VibratoSwingsTwoSemitonesDownFirst",
+                   true,
+                   {{0, Note(C5, kVibrato, 0x4F)}, {1, Fx(kVibrato, 0)}, {2, Fx(kVibrato, 0)}, {3, Fx(kVibrato, 0)}}},
+                  {RowTickHeld(1), RowTickHeld(2), RowTickHeld(3)}),
+    // The first vibrato row's row tick keeps the plain pitch of the note.
+    WithHeldTicks(
+        {"SquareVibratoHasTheSameScaleAndSign",
+         true,
+         {{0, Note(C5, kExtended, 0x42)}, {1, Fx(kVibrato, 0x8F)}, {2, Fx(kVibrato, 0)}, {3, Fx(kVibrato, 0)}}},
+        {RowTickHeld(1), RowTickHeld(2), RowTickHeld(3)}),
+    WithHeldTicks(
+        {"RampVibratoRisesInItsFirstHalf",
+         true,
+         {{0, Note(C5, kExtended, 0x41)}, {1, Fx(kVibrato, 0x8F)}, {2, Fx(kVibrato, 0)}, {3, Fx(kVibrato, 0)}}},
+        {RowTickHeld(1), RowTickHeld(2), RowTickHeld(3)}),
+    // Vibrato hold: on the row tick the offset of the tick before stays, for
+    // 4xy, 6xy and the volume column alike. After an effect-column vibrato
+    // the first row without 4xy/6xy plays the plain pitch; a volume-column
+    // vibrato's offset stays on the rows after it until a note starts. A
+    // slide beside it moves the period under it.
+    WithHeldTicks(
+        {"VibratoHoldsItsOffsetOnTheRowTick",
+         true,
+         {{0, Note(C5, kVibrato, 0x8C)}, {1, Fx(kVibrato, 0)}, {2, Fx(kVibrato, 0x4F)}, {3, Fx(kVibrato, 0)}}},
+        {RowTickHeld(1), RowTickHeld(2), RowTickHeld(3)}),
+    WithHeldTicks({"VibratoWithVolumeSlideHoldsItsOffsetOnTheRowTick",
+                   true,
+                   {{0, Note(C5, kVibrato, 0x8C)}, {1, Fx(0x6, 0)}, {2, Fx(0x6, 0x01)}, {3, Fx(0, 0)}}},
+                  {RowTickHeld(1), RowTickHeld(2)}),
+    WithHeldTicks({"VolumeColumnVibratoHoldsItsOffsetOnTheRowTick",
+                   true,
+                   {{0, Note(C5, 0, 0, kVolVibratoSpeed | 8)},
+                    {1, Vol(kVolVibrato | 0xC)},
+                    {2, Vol(kVolVibrato | 0)},
+                    {3, Vol(kVolVibrato | 0x6)},
+                    {4, Note(C5)}}},
+                  {RowTickHeld(2), RowTickHeld(3)}),
+    WithHeldTicks({"EffectColumnVibratoEndsWithTheFirstRowWithoutIt",
+                   true,
+                   {{0, Note(C5, kVibrato, 0x6C)},
+                    {1, Fx(kVibrato, 0)},
+                    {2, Vol(kVolVibratoSpeed | 4)},
+                    {3, Fx(0, 0)},
+                    {4, Fx(kPortaUp, 0x01)}}},
+                  {RowTickHeld(1)}),
+    WithHeldTicks({"VibratoEndsWithARowWithoutVibrato",
+                   true,
+                   {{0, Note(C5, kVibrato, 0x6C)}, {1, Fx(kVibrato, 0)}, {2, Fx(0, 0)}, {3, Fx(0, 0)}}},
+                  {RowTickHeld(1)}),
+    // libopenmpt ends the volume-column vibrato with its row.
+    WithHeldTicks({"VolumeColumnVibratoOffsetStaysOnLaterRows",
+                   true,
+                   {{0, Note(C5, 0, 0, kVolVibratoSpeed | 6)},
+                    {1, Vol(kVolVibrato | 0xF)},
+                    {2, Vol(0)},
+                    {3, Fx(0, 0, 0x40)},
+                    {4, Note(C5)}}},
+                  {{At(2, 0), At(3, 5), At(1, 5)}}),
+    WithHeldTicks({"VolumeColumnVibratoBesideAPortamento",
+                   true,
+                   {{0, Note(C5, 0, 0, kVolVibratoSpeed | 6)},
+                    {1, Fx(kPortaUp, 0x02, kVolVibrato | 0xF)},
+                    {2, Fx(kPortaUp, 0x02, kVolVibrato | 0xF)},
+                    {3, Vol(0)}}},
+                  {RowTickHeld(2), {At(3, 0), At(3, 5), At(2, 5)}}),
     // 4xy on the row tick and beside the volume column's vibrato speed.
-    {"VibratoTakesItsParameterAgainOnEveryTick",
-     true,
-     {{0, Note(C5, kVibrato, 0x4C)},
-      {1, Fx(kVibrato, 0x00, kVolVibratoSpeed | 8)},
-      {2, Fx(kVibrato, 0x4C, kVolVibratoSpeed | 2)}}},
-    {"VolumeColumnVibratoKeepsZeroSettings",
-     true,
-     {{0, Note(C5, 0, 0, kVolVibratoSpeed | 5)},
-      {1, Vol(kVolVibrato | 8)},
-      {2, Vol(kVolVibratoSpeed | 0)},
-      {3, Vol(kVolVibrato | 0)},
-      {4, Vol(kVolVibrato | 0)}}},
+    WithHeldTicks({"VibratoTakesItsParameterAgainOnEveryTick",
+                   true,
+                   {{0, Note(C5, kVibrato, 0x4C)},
+                    {1, Fx(kVibrato, 0x00, kVolVibratoSpeed | 8)},
+                    {2, Fx(kVibrato, 0x4C, kVolVibratoSpeed | 2)}}},
+                  {RowTickHeld(1), RowTickHeld(2)}),
+    // A row with only a vibrato speed runs no vibrato: the offset stays.
+    WithHeldTicks({"VolumeColumnVibratoKeepsZeroSettings",
+                   true,
+                   {{0, Note(C5, 0, 0, kVolVibratoSpeed | 5)},
+                    {1, Vol(kVolVibrato | 8)},
+                    {2, Vol(kVolVibratoSpeed | 0)},
+                    {3, Vol(kVolVibrato | 0)},
+                    {4, Vol(kVolVibrato | 0)}}},
+                  {{At(2, 0), At(3, 0), At(1, 5)}, RowTickHeld(4)}),
     // E5x: x * 16 - 128 for the note beside it only.
     {"FinetuneCommandTunesOnlyTheNoteBesideIt",
      true,
@@ -306,6 +383,15 @@ const PitchCase kCases[] = {
      {},
      Reference::libopenmpt,
      72},
+    // The linear period is 16 bits: a slide down past period 9983 comes back
+    // as bursts of high pitches, octaves taken from the wrapped distance below
+    // it, and past 65535 it wraps to the top again: 128 slides of 512 later
+    // (32 rows at speed 5) it plays the first rows over. libopenmpt plays the
+    // first bursts so but not the later ones (where it is silent nothing is
+    // compared), and falls silent for good past 65535; the rows after the
+    // wrap expect its pitch of the first rows.
+    WithHeldTicks({"PortamentoDownPastTheTopWraps", true, SlideDownRows(A7, 0x80, 36), 5},
+                  {{At(32, 0, 5), At(35, 4, 5), At(0, 0, 5), true}}),
     // Tone portamento.
     {"TonePortamentoKeepsItsTargetAcrossPlainNotes",
      true,

@@ -79,7 +79,7 @@ protected:
     void RowTick(Channel& ch, const NoteCell& cell) {
         play.tick = 0;
         ch.tremolo.volumeOffset = 0;
-        ch.periodOffset = 0;
+        ch.periodOffset = ch.vibrato.standingOffset;
         ch.updateFlags = kUpdatePeriod | kUpdateVolume;
         bool portamento = cell.effect == tonePorta || cell.effect == tonePortaSlide;
         if (cell.note >= 1 && cell.note <= 96) {
@@ -104,7 +104,7 @@ protected:
     void OtherTick(Channel& ch, const NoteCell& cell, int tick) {
         play.tick = tick;
         ch.tremolo.volumeOffset = 0;
-        ch.periodOffset = 0;
+        ch.periodOffset = ch.vibrato.standingOffset;
         ch.updateFlags = 0;
         if (cell.effect <= Effect::tremor) EffectTick(ContextOf(play, ch, cell, sample(), instrument));
     }
@@ -275,15 +275,31 @@ TEST_F(Effects, SpeedBelow0x20AndTempoFrom0x20) {
 
 // --- Pitch ------------------------------------------------------------------
 
+// An Amiga period does not wrap (the fixture PortamentosUpAndDownInAmigaMode).
+TEST_F(Effects, AmigaPortamentoDownRunsPastSixteenBits) {
+    song.flags = 0;
+    channel().period = 65500;
+    RowTick(channel(), Fx(portaDown, 0x20));
+    OtherTick(channel(), Fx(portaDown, 0x20), 1);
+    EXPECT_EQ(channel().period, 65628);
+}
+
 TEST_F(Effects, PortamentosKeepTheirOwnMemoriesAndThePeriodPositive) {
     struct Case {
         uint8_t effect, param, memory;
         int32_t period, expected;
     };
     const Case cases[] = {
-        {portaUp, 0x00, 5, 2, 1},         {portaUp, 0x05, 0, 1000, 980}, {portaUp, 0x00, 5, 1000, 980},
-        {portaDown, 0x00, 5, 1000, 1020}, {portaDown, 0x00, 1, -100, 1}, {portaDown, 0x10, 0, 30000, 30064},
+        {portaUp, 0x00, 5, 2, 1},
+        {portaUp, 0x05, 0, 1000, 980},
+        {portaUp, 0x00, 5, 1000, 980},
+        {portaDown, 0x00, 5, 1000, 1020},
+        {portaDown, 0x10, 0, 30000, 30064},
         {portaUp, 0xFF, 0, 100, 1},
+        // A linear period is 16 bits: a slide down wraps past its top.
+        {portaDown, 0x00, 1, -100, 65440},
+        {portaDown, 0x20, 0, 65500, 92},
+        {portaDown, 0x00, 1, 65532, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.effect) << " " << int(c.param) << " from " << c.period);
@@ -464,27 +480,70 @@ TEST_F(Effects, VibratoAndTremoloSettingsKeepZeroNibbles) {
     EXPECT_TRUE(channel().updateFlags & kUpdateVolume);
 }
 
-// The row tick bends the pitch by the vibrato's current position without
-// moving on; every other tick takes the parameter's nonzero nibbles again and
-// steps. Pinned against libopenmpt by the fixtures VibratoSwingsTwoSemitonesDownFirst
-// and VibratoTakesItsParameterAgainOnEveryTick.
+// The row tick keeps the offset of the vibrato's last tick without moving
+// on; every other tick takes the parameter's nonzero nibbles again, steps and
+// leaves its offset standing. Pinned by the fixtures
+// VibratoHoldsItsOffsetOnTheRowTick and VibratoTakesItsParameterAgainOnEveryTick.
 TEST_F(Effects, VibratoHoldsOnTheRowTickAndTakesItsParameterOnTheOthers) {
     channel().vibrato.position = 8;
     channel().vibrato.speed = 2;
     channel().vibrato.depth = 4;
+    channel().vibrato.standingOffset = -5;
     RowTick(channel(), Fx(vibrato, 0x00));
     EXPECT_EQ(channel().vibrato.position, 8);
-    EXPECT_EQ(channel().periodOffset, 180 * 4 >> 5);
+    EXPECT_EQ(channel().periodOffset, -5);
     channel().vibrato.speed = 9;  // as a volume-column speed on the same row would
     OtherTick(channel(), Fx(vibrato, 0x3F), 1);
     EXPECT_EQ(channel().periodOffset, 180 * 15 >> 5);
+    EXPECT_EQ(channel().vibrato.standingOffset, 180 * 15 >> 5);
     EXPECT_EQ(channel().vibrato.position, 11);
     EXPECT_TRUE(channel().updateFlags & kUpdatePeriod);
     RowTick(channel(), Fx(vibratoSlide, 0x01));
     EXPECT_EQ(channel().vibrato.position, 11);
-    EXPECT_EQ(channel().periodOffset, 224 * 15 >> 5);
+    EXPECT_EQ(channel().periodOffset, 180 * 15 >> 5);
     OtherTick(channel(), Fx(vibratoSlide, 0x01), 1);
     EXPECT_EQ(channel().vibrato.position, 14);
+    EXPECT_EQ(channel().periodOffset, 224 * 15 >> 5);
+}
+
+// An arpeggio plays from the plain period, on its ticks without a semitone
+// too: the offset a volume-column vibrato left standing ends.
+TEST_F(Effects, ArpeggioEndsAStandingVibratoOffset) {
+    song.flags = xm::kLinearFrequencies;
+    channel().vibrato.standingOffset = 9;
+    OtherTick(channel(), Fx(arpeggio, 0x37), 3);
+    EXPECT_EQ(channel().periodOffset, 0);
+    EXPECT_EQ(channel().vibrato.standingOffset, 0);
+    EXPECT_TRUE(channel().updateFlags & kUpdatePeriod);
+}
+
+// A row without 4xy/6xy after one with it ends the standing offset; a row
+// with either, or after a volume-column vibrato, keeps it. Pinned by the
+// fixtures EffectColumnVibratoEndsWithTheFirstRowWithoutIt and
+// VolumeColumnVibratoOffsetStaysOnLaterRows.
+TEST(EffectChanges, OnlyARowWithoutVibratoAfterOneWithItEndsTheStandingOffset) {
+    struct Case {
+        uint8_t lastEffect, effect;
+        int32_t standingAfter;
+    };
+    const Case cases[] = {
+        {Effect::vibrato, Effect::vibrato, 12},
+        {Effect::vibrato, Effect::vibratoVolumeSlide, 12},
+        {Effect::vibratoVolumeSlide, Effect::vibrato, 12},
+        {Effect::vibrato, Effect::arpeggio, 0},
+        {Effect::vibratoVolumeSlide, Effect::portamentoUp, 0},
+        {Effect::arpeggio, Effect::arpeggio, 12},
+        {Effect::volumeSlide, Effect::portamentoUp, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "last " << int(c.lastEffect) << " now " << int(c.effect));
+        Channel channel{};
+        channel.lastEffect = c.lastEffect;
+        channel.vibrato.standingOffset = 12;
+        EffectChanges(channel, c.effect);
+        EXPECT_EQ(channel.vibrato.standingOffset, c.standingAfter);
+        EXPECT_EQ(channel.lastEffect, c.effect);
+    }
 }
 
 TEST_F(Effects, GlissandoControlSwitchesOnWithANonzeroNibble) {

@@ -51,11 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PitchCase{true, 3840, 768, 0, kStep8363},    // period 3840 alone is 16726 Hz
                       PitchCase{false, 856, 0, 0, 1496617145}, PitchCase{false, 1712, 1712, 0, 374154286},
                       PitchCase{true, 1, 0, 11, 603890297},  // 534749 Hz
-                      // Nothing at or below period 0 plays faster than 40 Hz; a channel
-                      // without a period holds its voice still.
-                      PitchCase{true, 0, 0, 0, 0}, PitchCase{true, 10, -10, 0, kStep40}, PitchCase{false, 0, 0, 0, 0},
-                      PitchCase{false, -5, 3, 0, kStep40}, PitchCase{true, INT32_MIN, 0, 0, kStep40},
-                      PitchCase{true, INT32_MAX, 0, 0, 0}));
+                      // A linear period is 16 bits: period 0 is the top of the
+                      // table, and 65536 more is the same period. Its octave is
+                      // counted down from 9983 and wrapped to 16 bits, of which
+                      // five bits count: past 9983 the pitch jumps far down, and
+                      // further on comes back up to two octaves above the table.
+                      PitchCase{true, 10, -10, 11, 647108405}, PitchCase{true, INT32_MIN, 0, 11, 647108405},
+                      PitchCase{true, 4608 + 65536, 0, 0, kStep8363}, PitchCase{true, 9983, 0, 0, 5849655},
+                      PitchCase{true, 9984, 0, 0, 5592}, PitchCase{true, 14976, 0, 31, 2314271544},
+                      PitchCase{true, 65535, 0, 17, 3077701981}, PitchCase{true, INT32_MAX, 0, 17, 3077701981},
+                      // No Amiga period at or below 0 plays faster than 40 Hz; a
+                      // channel without a period holds its voice still.
+                      PitchCase{true, 0, 0, 0, 0}, PitchCase{false, 0, 0, 0, 0}, PitchCase{false, -5, 3, 0, kStep40}));
 
 TEST_F(VoiceTest, LinearNote48PlaysAt8363Hz) {
     channel.period = NotePeriod(song, 48, sample.finetune);

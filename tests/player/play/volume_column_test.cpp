@@ -132,22 +132,28 @@ TEST(VolumeColumn, VolumeSlidesStayWithin0To64) {
     EXPECT_EQ(channel.panning, 265);
 }
 
-// The row tick holds the vibrato at its position; the other ticks step.
-// Pinned against libopenmpt by the fixture VolumeColumnVibratoKeepsZeroSettings.
+// The row tick sets the depth and leaves the vibrato where it is, and the
+// offset its last tick left standing; the other ticks step. Pinned by the
+// fixtures VolumeColumnVibratoKeepsZeroSettings and
+// VolumeColumnVibratoHoldsItsOffsetOnTheRowTick.
 TEST(VolumeColumn, VibratoStepsOnTheOtherTicksWithTheDepthOfItsRowTick) {
     Channel channel{};
     channel.vibrato.speed = 4;
     channel.vibrato.position = 4;
+    channel.vibrato.standingOffset = 6;
+    channel.periodOffset = 6;  // as the tick starts
     VolumeColumnRow(kSong, channel, 0xB8);
     EXPECT_EQ(channel.vibrato.position, 4);
-    EXPECT_EQ(channel.periodOffset, 97 * 8 >> 5);
-    EXPECT_EQ(channel.updateFlags, kUpdatePeriod);
+    EXPECT_EQ(channel.vibrato.depth, 8);
+    EXPECT_EQ(channel.periodOffset, 6);
+    EXPECT_EQ(channel.vibrato.standingOffset, 6);
     std::vector<int32_t> offsets;
     for (int tick = 1; tick < 4; ++tick) {
         channel.updateFlags = 0;
         channel.vibrato.depth = 8;
         VolumeColumnTick(kSong, channel, 0xB3);  // the depth comes from the row tick
         offsets.push_back(channel.periodOffset);
+        EXPECT_EQ(channel.vibrato.standingOffset, channel.periodOffset);
         EXPECT_EQ(channel.updateFlags, kUpdatePeriod);
     }
     EXPECT_EQ(offsets, (std::vector<int32_t>{97 * 8 >> 5, 180 * 8 >> 5, 235 * 8 >> 5}));

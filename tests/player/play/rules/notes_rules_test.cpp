@@ -95,11 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                 Envelope({{0, 32}, {6, 60}, {30, 4}}, 1))},
                             .tracker = kFastTracker},
                  .checks = {.pan = true}},
-        // Pending: Kxx releases after the tick's envelope step here, where
-        // libopenmpt releases before it, so our envelope leaves the sustain
-        // point one tick later than libopenmpt's (it does leave it).
         RuleCase{.name = "PanningEnvelopeReleasedByKxxAsItReachesItsSustainRunsOn",
-                 .pending = true,
                  .module = {.rows = 8,
                             .cells = {{0, Cell(kC4, 1, 0, Effect::keyOff, 3)}},
                             .instruments = {WithPanningEnvelope(WithVolumeEnvelope(Instrument(Square()),
@@ -159,16 +155,21 @@ INSTANTIATE_TEST_SUITE_P(Rules, NoteRange,
                                                  .tracker = kFastTracker},
                                       .checks = {.pitch = true}},
                              // C-4 four octaves and a semitone down lands on 0 and starts the
-                             // sample at the period of the note before. Pending: libopenmpt
-                             // plays it far below instead (the unit test Sequencer
-                             // NoteLandingOnZeroKeepsThePeriodAndOneOutOfRangeIsIgnored pins it).
+                             // sample at the period of the note before: as the same square
+                             // started again at C-4. libopenmpt plays it far below instead,
+                             // so it renders that restart (the unit test Sequencer
+                             // NoteLandingOnZeroKeepsThePeriodAndOneOutOfRangeIsIgnored pins
+                             // it too).
                              RuleCase{.name = "LandingOnZeroKeepsThePeriodOfTheNoteBefore",
-                                      .pending = true,
                                       .module = {.rows = 4,
                                                  .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 2)}},
                                                  .instruments = {Instrument(Square()), Transposed(-49)},
                                                  .tracker = kFastTracker},
-                                      .checks = {.pitch = true}}),
+                                      .checks = {.pitch = true},
+                                      .reference = RuleModule{.rows = 4,
+                                                              .cells = {{0, Cell(kC4, 1)}, {2, Cell(kC4, 2)}},
+                                                              .instruments = {Instrument(Square()), Transposed(0)},
+                                                              .tracker = kFastTracker}}),
                          TestName);
 
 class NoteDelay : public testing::TestWithParam<RuleCase> {};

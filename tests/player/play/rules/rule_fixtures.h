@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,9 @@ struct RuleCase {
     bool pending = false;  // the rule is not in the player yet: the test is disabled
     RuleModule module;
     Checks checks = {};
+    // Where libopenmpt plays the module otherwise than FastTracker 2, a
+    // module it plays as FastTracker 2 plays this one, rendered instead.
+    std::optional<RuleModule> reference = std::nullopt;
 };
 
 inline void PrintTo(const RuleCase& rule, std::ostream* out) { *out << rule.name; }
@@ -87,7 +91,8 @@ inline void ExpectPlaysAsOpenmpt(const RuleCase& rule) {
     const std::vector<uint8_t> bytes = xmw::WriteXm(Build(rule.module));
     const uint32_t ticks = uint32_t{rule.module.rows} * rule.module.speed;
     const std::vector<Level> ours = WindowLevels(RenderOurs(bytes, ticks), false);
-    const std::vector<Level> openmpt = WindowLevels(RenderOpenmpt(bytes, ticks), true);
+    const std::vector<uint8_t> referenceBytes = rule.reference ? xmw::WriteXm(Build(*rule.reference)) : bytes;
+    const std::vector<Level> openmpt = WindowLevels(RenderOpenmpt(referenceBytes, ticks), true);
     ASSERT_FALSE(ours.empty());
     ASSERT_FALSE(openmpt.empty());
     EXPECT_EQ(CompareLevels(ours, openmpt, rule.checks), "");
