@@ -20,6 +20,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { runChecks } from './checks.mjs';
 import { serve } from './static_server.mjs';
 
 const [buildDir, modulePath, modplay, puppeteerDir] = process.argv.slice(2);
@@ -254,24 +255,11 @@ const offlineChecks = [
   }],
 ];
 
-let failed = 0;
-async function run(name, check) {
-  let passed = false;
-  try {
-    passed = await check();
-  } catch (error) {
-    console.log(`  ${error.message}`);
-  }
-  console.log(`${passed ? 'passes' : 'FAILS'}: browser: ${name}`);
-  if (!passed) failed++;
-}
-
-for (const [name, check] of pageChecks) await run(name, check);
-await run('the player page logs no errors', async () => {
+const noErrors = ['the player page logs no errors', async () => {
   for (const problem of problems) console.log(`  ${problem}`);
   return problems.length === 0;
-});
-for (const [name, check] of offlineChecks) await run(name, check);
+}];
+const failed = await runChecks('browser', [...pageChecks, noErrors, ...offlineChecks]);
 
 await browser.close();
 await server.close();

@@ -6,6 +6,7 @@
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { runChecks } from './checks.mjs';
 
 const [buildDir, modulePath] = process.argv.slice(2);
 const { loadModPlayer } = await import(pathToFileURL(resolve(buildDir, 'modplayer.mjs')));
@@ -124,15 +125,5 @@ const checks = [
   }],
 ];
 
-let failed = 0;
-for (const [name, check] of checks) {
-  let passed = false;
-  try {
-    passed = check();
-  } catch (error) {
-    console.log(`  ${error.message}`);
-  }
-  console.log(`${passed ? 'passes' : 'FAILS'}: modplayer.mjs: ${name}`);
-  if (!passed) failed++;
-}
+const failed = await runChecks('modplayer.mjs', checks);
 process.exitCode = failed === 0 ? 0 : 1;

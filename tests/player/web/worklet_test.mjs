@@ -7,6 +7,7 @@ import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { runChecks } from './checks.mjs';
 
 const [buildDir, modulePath] = process.argv.slice(2);
 const RATE = 48000;
@@ -126,15 +127,5 @@ const checks = [
   }],
 ];
 
-let failed = 0;
-for (const [name, check] of checks) {
-  let passed = false;
-  try {
-    passed = check();
-  } catch (error) {
-    console.log(`  ${error.stack}`);
-  }
-  console.log(`${passed ? 'passes' : 'FAILS'}: modplayer-worklet.js: ${name}`);
-  if (!passed) failed++;
-}
+const failed = await runChecks('modplayer-worklet.js', checks);
 process.exitCode = failed === 0 ? 0 : 1;
