@@ -74,6 +74,9 @@ struct PitchCase {
     Reference reference = Reference::libopenmpt;
     int8_t finetune = 0;  // the sample's
     std::vector<HeldTicks> held = {};
+    // Ticks first..last (inclusive) that are not compared: the reference
+    // plays them too unreliably to hold the player to.
+    std::vector<std::pair<int, int>> unchecked = {};
 };
 
 void PrintTo(const PitchCase& c, std::ostream* out) { *out << c.name; }
@@ -166,6 +169,8 @@ TEST_P(PitchRule, PlaysTheSamePitchAsItsReference) {
     for (const HeldTicks& h : c.held)
         for (int tick = h.first; tick <= h.last; ++tick)
             theirTrack.at(size_t(tick)) = referenceTrack.at(size_t(h.pitchOf + (h.follows ? tick - h.first : 0)));
+    for (const auto& [first, last] : c.unchecked)
+        for (int tick = first; tick <= last; ++tick) theirTrack.at(size_t(tick)).reset();
 
     int audibleTicks = 0;
     std::vector<std::string> differences;
@@ -387,11 +392,17 @@ const PitchCase kCases[] = {
     // as bursts of high pitches, octaves taken from the wrapped distance below
     // it, and past 65535 it wraps to the top again: 128 slides of 512 later
     // (32 rows at speed 5) it plays the first rows over. libopenmpt plays the
-    // first bursts so but not the later ones (where it is silent nothing is
-    // compared), and falls silent for good past 65535; the rows after the
-    // wrap expect its pitch of the first rows.
-    WithHeldTicks({"PortamentoDownPastTheTopWraps", true, SlideDownRows(A7, 0x80, 36), 5},
-                  {{At(32, 0, 5), At(35, 4, 5), At(0, 0, 5), true}}),
+    // first bursts so but is silent for most later ones, with a stray tick of
+    // sound among them that the pitch tracker may or may not hear (rows 3 to
+    // 31 are not compared; unit tests pin the bursts there), and falls silent
+    // for good past 65535; the rows after the wrap expect its pitch of the
+    // first rows.
+    [] {
+        PitchCase c = WithHeldTicks({"PortamentoDownPastTheTopWraps", true, SlideDownRows(A7, 0x80, 36), 5},
+                                    {{At(32, 0, 5), At(35, 4, 5), At(0, 0, 5), true}});
+        c.unchecked = {{At(3, 0, 5), At(31, 4, 5)}};
+        return c;
+    }(),
     // Tone portamento.
     {"TonePortamentoKeepsItsTargetAcrossPlainNotes",
      true,
