@@ -362,6 +362,13 @@ void ProcessCellRow(PlayState& play, Channel& channel, const NoteCell& cell) {
     UpdateVoice(play, channel, sample, instrument);
 }
 
+// Of a cell, for a playback that follows only the song's course, the effect
+// if it moves the song.
+void MoveSongByCell(PlayState& play, Channel& channel, const NoteCell& cell) {
+    if (EffectMovesSong(cell.effect, cell.effectParam))
+        EffectRow(ContextOf(play, channel, cell, emptySample, noInstrument));
+}
+
 // On its tick a delayed cell's volume column acts before the note starts:
 // the note's period wins over a tone portamento there, and with an
 // instrument number its volume wins over a slide there (fixtures NoteDelay
@@ -419,24 +426,13 @@ void ProcessRow(PlayState& play) {
     play.positionJumpSeen = false;
     const NoteCell* cells = RowCells(play, CurrentPattern(play));
     if (cells == nullptr) return;
-    for (uint32_t c = 0; c < play.song->channelCount; ++c) ProcessCellRow(play, play.channels[c], cells[c]);
-}
-
-namespace {
-
-// The row as it moves the song, for a playback that follows only its course.
-void ProcessRowCourse(PlayState& play) {
-    play.positionJumpSeen = false;
-    const NoteCell* cells = RowCells(play, CurrentPattern(play));
-    if (cells == nullptr) return;
     for (uint32_t c = 0; c < play.song->channelCount; ++c) {
-        const NoteCell& cell = cells[c];
-        if (EffectMovesSong(cell.effect, cell.effectParam))
-            EffectRow(ContextOf(play, play.channels[c], cell, emptySample, noInstrument));
+        if (play.courseOnly)
+            MoveSongByCell(play, play.channels[c], cells[c]);
+        else
+            ProcessCellRow(play, play.channels[c], cells[c]);
     }
 }
-
-}  // namespace
 
 void ProcessTick(PlayState& play) {
     const NoteCell* cells = RowCells(play, CurrentPattern(play));
@@ -447,10 +443,7 @@ void ProcessTick(PlayState& play) {
 bool AdvanceTick(PlayState& play) {
     if (play.tick == 0) {
         if (!TakeNextPosition(play)) return false;
-        if (play.courseOnly)
-            ProcessRowCourse(play);
-        else
-            ProcessRow(play);
+        ProcessRow(play);
         AdvancePosition(play, CurrentPattern(play));
     } else if (!play.courseOnly) {
         ProcessTick(play);

@@ -16,6 +16,7 @@ const MF_MEMORY = 1;
 const SETTINGS_BYTES = 20;
 const STATUS_BYTES = 40;
 const INFO_BYTES = 84;
+const ANSWER_BYTES = Math.max(STATUS_BYTES, INFO_BYTES);
 const SETTING_OFFSETS = {
   sampleRate: 0,
   interpolation: 4,
@@ -104,6 +105,16 @@ export class ModPlayer {
     this.handle = handle;
     this.frames = 0; // the frame buffer in the module's memory holds this many
     this.buffer = 0;
+    // The record status() and info() are answered in, taken once: a worklet
+    // asks for the status while it plays.
+    this.answerRecord = this.c.ModWebAllocate(ANSWER_BYTES);
+  }
+
+  // A view of the answer record filled by `question` (ModPlayerGetStatus or
+  // ModPlayerGetInfo), or null when the player has no song.
+  answer(question) {
+    if (question(this.handle, this.answerRecord) !== 0) return null;
+    return new DataView(this.c.memory.buffer, this.answerRecord, ANSWER_BYTES);
   }
 
   // Loads a module from an ArrayBuffer or a typed array; throws an Error
@@ -163,11 +174,10 @@ export class ModPlayer {
 
   // Where the song is (ModStatus), or null without a song.
   status() {
-    const record = this.c.ModWebAllocate(STATUS_BYTES);
-    const code = this.c.ModPlayerGetStatus(this.handle, record);
-    const view = new DataView(this.c.memory.buffer, record, STATUS_BYTES);
+    const view = this.answer(this.c.ModPlayerGetStatus);
+    if (view === null) return null;
     const word = (offset) => view.getUint32(offset, true);
-    const status = {
+    return {
       order: word(0),
       pattern: word(4),
       row: word(8),
@@ -178,19 +188,16 @@ export class ModPlayer {
       levels: [view.getUint16(32, true), view.getUint16(34, true)],
       ended: view.getInt32(36, true) !== 0,
     };
-    this.c.ModWebFree(record);
-    return code === 0 ? status : null;
   }
 
   // What the module declares about itself (ModInfo), or null without a song.
   info() {
-    const record = this.c.ModWebAllocate(INFO_BYTES);
-    const code = this.c.ModPlayerGetInfo(this.handle, record);
-    const view = new DataView(this.c.memory.buffer, record, INFO_BYTES);
+    const view = this.answer(this.c.ModPlayerGetInfo);
+    if (view === null) return null;
     const word = (offset) => view.getUint32(offset, true);
-    const info = {
-      title: this.library.text(record),
-      tracker: this.library.text(record + 24),
+    return {
+      title: this.library.text(this.answerRecord),
+      tracker: this.library.text(this.answerRecord + 24),
       channels: word(48),
       patterns: word(52),
       instruments: word(56),
@@ -201,8 +208,6 @@ export class ModPlayer {
       initialBpm: word(76),
       linearFrequencies: word(80) !== 0,
     };
-    this.c.ModWebFree(record);
-    return code === 0 ? info : null;
   }
 
   instrumentName(instrument) {
@@ -238,8 +243,10 @@ export class ModPlayer {
   destroy() {
     this.c.ModPlayerDestroy(this.handle);
     this.c.ModWebFree(this.buffer);
+    this.c.ModWebFree(this.answerRecord);
     this.handle = 0;
     this.buffer = 0;
+    this.answerRecord = 0;
     this.frames = 0;
   }
 }
